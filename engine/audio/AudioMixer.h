@@ -1,0 +1,73 @@
+#pragma once
+// Adds one music voice and any number of effect voices into a stereo float
+// buffer. The owner calls the control methods on the main thread; render()
+// runs on the audio device's thread (or in a test, straight away). Both sides
+// take one mutex for a few microseconds, so a control call never waits for
+// more than one render of a device buffer.
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+#include "audio/PcmBuffer.h"
+
+namespace engine::audio {
+
+class AudioMixer {
+public:
+    // Music: one voice; playing a new track replaces the old one.
+    void playMusic(PcmPtr pcm, bool loop);
+    void stopMusic();
+    void pauseMusic();
+    void resumeMusic();
+    void rewindMusic();  // back to the start; a track that ran out plays again
+    bool isMusicPlaying() const;  // a track is loaded, not paused and not ended
+    void setMusicVolume(float volume);  // clamped to [0, 1]
+    float getMusicVolume() const;
+
+    // Effects. Ids start at 1 and are never reused; 0 means "no effect".
+    // pitch scales the playback speed (0.125..8), pan goes from -1 (left)
+    // to 1 (right), gain multiplies this effect on top of the effects volume.
+    unsigned playEffect(PcmPtr pcm, bool loop, float pitch, float pan, float gain);
+    void stopEffect(unsigned id);
+    void pauseEffect(unsigned id);
+    void resumeEffect(unsigned id);
+    void stopAllEffects();
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void setEffectsVolume(float volume);  // clamped to [0, 1]
+    float getEffectsVolume() const;
+    bool isEffectPlaying(unsigned id) const;  // started, not stopped, not ended, not paused
+    bool isEffectPaused(unsigned id) const;
+    size_t getActiveEffectCount() const;  // playing or paused
+
+    // Writes `frames` stereo frames (2 * frames floats) into `out`,
+    // overwriting it, and moves every unpaused voice on by that much.
+    // Volumes apply here, so a change reaches sounds that already play.
+    void render(float* out, int frames);
+
+private:
+    struct Voice {
+        PcmPtr pcm;
+        double position = 0;  // in source frames; fractional when pitched
+        double step = 1;      // source frames per output frame
+        float left = 1, right = 1;  // gain and pan folded together
+        bool loop = false;
+        bool paused = false;
+        bool ended = false;
+        unsigned id = 0;
+    };
+
+    static void mixVoice(Voice& v, float* out, int frames, float volume);
+    Voice* findEffect(unsigned id);
+    const Voice* findEffect(unsigned id) const;
+    void dropEndedEffects();
+
+    mutable std::mutex _mutex;
+    Voice _music;  // no track when _music.pcm is null
+    std::vector<Voice> _effects;
+    unsigned _nextId = 1;
+    float _musicVolume = 1;
+    float _effectsVolume = 1;
+};
+
+} // namespace engine::audio

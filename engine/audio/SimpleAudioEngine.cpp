@@ -1,0 +1,188 @@
+#include "audio/SimpleAudioEngine.h"
+
+#include <cstdio>
+
+#include "audio/AudioDecoder.h"
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+SimpleAudioEngine* g_instance = nullptr;
+bool g_deviceOutput = true;
+
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+} // namespace
+
+SimpleAudioEngine* SimpleAudioEngine::getInstance() {
+    if (!g_instance) g_instance = new SimpleAudioEngine();
+    return g_instance;
+}
+
+void SimpleAudioEngine::end() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void SimpleAudioEngine::setDeviceOutputEnabled(bool enabled) { g_deviceOutput = enabled; }
+
+SimpleAudioEngine::SimpleAudioEngine() {
+    if (!g_deviceOutput) return;
+    std::string error;
+    if (_device.open([this](float* out, int frames) { _mixer.render(out, frames); }, &error))
+        logWithTag(LogLevel::Info, "audio", "sound output through SDL driver '%s'",
+                   _device.driverName().c_str());
+    else
+        logWithTag(LogLevel::Warning, "audio", "no sound device (%s); playing silently",
+                   error.c_str());
+}
+
+SimpleAudioEngine::~SimpleAudioEngine() {
+    _device.close();  // the callback uses the mixer: stop it first
+}
+
+void SimpleAudioEngine::report(const char* call, const std::string& arg) const {
+    if (_observer) _observer(call, arg);
+}
+
+audio::PcmPtr SimpleAudioEngine::load(const std::string& path,
+                                      std::unordered_map<std::string, audio::PcmPtr>& cache) {
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    if (path.empty()) {
+        logWithTag(LogLevel::Warning, "audio", "cannot play a sound with an empty file name");
+        return nullptr;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    std::string full = files->fullPathForFilename(path);
+    if (!files->isFileExist(full)) {
+        logWithTag(LogLevel::Warning, "audio", "sound file %s not found (%s)", path.c_str(),
+                   full.c_str());
+        return nullptr;
+    }
+    std::string error;
+    audio::PcmPtr pcm = audio::decodeAudioFile(full, &error);
+    if (!pcm) {
+        logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(),
+                   error.c_str());
+        return nullptr;
+    }
+    cache.emplace(path, pcm);
+    return pcm;
+}
+
+void SimpleAudioEngine::preloadBackgroundMusic(const std::string& path) {
+    report("preloadBackgroundMusic", path);
+    load(path, _musicCache);
+}
+
+void SimpleAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    report("playBackgroundMusic", path);
+    // Tracks stay decoded after they played (the game switches between two
+    // of them), until stopBackgroundMusic(true) drops the current one.
+    audio::PcmPtr pcm = load(path, _musicCache);
+    _musicPath = pcm ? path : std::string();
+    _musicLoop = pcm && loop;
+    if (pcm)
+        _mixer.playMusic(std::move(pcm), loop);
+    else
+        _mixer.stopMusic();
+}
+
+void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
+    report("stopBackgroundMusic", releaseData ? "release" : "");
+    _mixer.stopMusic();
+    if (releaseData && !_musicPath.empty()) _musicCache.erase(_musicPath);
+    _musicPath.clear();
+    _musicLoop = false;
+}
+
+void SimpleAudioEngine::pauseBackgroundMusic() {
+    report("pauseBackgroundMusic", "");
+    _mixer.pauseMusic();
+}
+
+void SimpleAudioEngine::resumeBackgroundMusic() {
+    report("resumeBackgroundMusic", "");
+    _mixer.resumeMusic();
+}
+
+void SimpleAudioEngine::rewindBackgroundMusic() {
+    report("rewindBackgroundMusic", "");
+    _mixer.rewindMusic();
+}
+
+bool SimpleAudioEngine::isBackgroundMusicPlaying() const { return _mixer.isMusicPlaying(); }
+
+void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
+    report("setBackgroundMusicVolume", number(volume));
+    _mixer.setMusicVolume(volume);
+}
+
+float SimpleAudioEngine::getBackgroundMusicVolume() const { return _mixer.getMusicVolume(); }
+
+unsigned SimpleAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                       float gain) {
+    report("playEffect", path);
+    audio::PcmPtr pcm = load(path, _effectCache);
+    if (!pcm) return 0;
+    return _mixer.playEffect(std::move(pcm), loop, pitch, pan, gain);
+}
+
+void SimpleAudioEngine::stopEffect(unsigned soundId) {
+    report("stopEffect", std::to_string(soundId));
+    _mixer.stopEffect(soundId);
+}
+
+void SimpleAudioEngine::pauseEffect(unsigned soundId) {
+    report("pauseEffect", std::to_string(soundId));
+    _mixer.pauseEffect(soundId);
+}
+
+void SimpleAudioEngine::resumeEffect(unsigned soundId) {
+    report("resumeEffect", std::to_string(soundId));
+    _mixer.resumeEffect(soundId);
+}
+
+void SimpleAudioEngine::stopAllEffects() {
+    report("stopAllEffects", "");
+    _mixer.stopAllEffects();
+}
+
+void SimpleAudioEngine::pauseAllEffects() {
+    report("pauseAllEffects", "");
+    _mixer.pauseAllEffects();
+}
+
+void SimpleAudioEngine::resumeAllEffects() {
+    report("resumeAllEffects", "");
+    _mixer.resumeAllEffects();
+}
+
+void SimpleAudioEngine::setEffectsVolume(float volume) {
+    report("setEffectsVolume", number(volume));
+    _mixer.setEffectsVolume(volume);
+}
+
+float SimpleAudioEngine::getEffectsVolume() const { return _mixer.getEffectsVolume(); }
+
+void SimpleAudioEngine::preloadEffect(const std::string& path) {
+    report("preloadEffect", path);
+    load(path, _effectCache);
+}
+
+void SimpleAudioEngine::unloadEffect(const std::string& path) {
+    report("unloadEffect", path);
+    _effectCache.erase(path);
+}
+
+bool SimpleAudioEngine::isEffectPlaying(unsigned soundId) const {
+    return _mixer.isEffectPlaying(soundId);
+}
+
+} // namespace engine

@@ -48,6 +48,8 @@ public:
                                    std::vector<uint8_t>& out);
 
 private:
+    void reset();
+    bool decodeAny(const uint8_t* data, size_t length);
     bool decodePNG(const uint8_t* data, size_t length);
     bool decodeJPEG(const uint8_t* data, size_t length);
 

@@ -78,32 +78,45 @@ UserDefault::UserDefault() {
     std::string dir = parentDirectory(_path);
     if (!dir.empty()) FileUtils::getInstance()->createDirectory(dir);
     std::string error;
-    if (!openStore(_path, &error)) moveAsideAndStartFresh(_path, error);
+    int code = openStore(_path, &error);
+    if (code == SQLITE_OK) return;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        // Another process holds the file: it is not damaged, so leave it be.
+        logWithTag(LogLevel::Error, kTag, "store %s is locked by another process (%s); "
+                   "keeping values in memory for this run", _path.c_str(), error.c_str());
+        openInMemory();
+        return;
+    }
+    moveAsideAndStartFresh(_path, error);
 }
 
-UserDefault::~UserDefault() { closeStore(); }
-
-bool UserDefault::openStore(const std::string& path, std::string* error) {
+UserDefault::~UserDefault() {
+    flush();
     closeStore();
-    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+}
+
+int UserDefault::openStore(const std::string& path, std::string* error) {
+    closeStore();
+    int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
         *error = _db ? sqlite3_errmsg(_db) : "cannot open";
         closeStore();
-        return false;
+        return rc;
     }
-    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, 2000);
     // The first statements read the file header, so a file that is not a
     // database (or is damaged) shows up here rather than on a later get.
     const char* setup =
         "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=NORMAL;"
+        "PRAGMA synchronous=FULL;"
         "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, value);";
     char* message = nullptr;
-    if (sqlite3_exec(_db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
+    rc = sqlite3_exec(_db, setup, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
         *error = message ? message : sqlite3_errmsg(_db);
         sqlite3_free(message);
         closeStore();
-        return false;
+        return rc;
     }
     // A damaged page further in the file would otherwise surface as a
     // failing get later on; the store is tiny, so checking it is cheap.
@@ -120,17 +133,18 @@ bool UserDefault::openStore(const std::string& path, std::string* error) {
     if (check != "ok") {
         *error = "integrity check failed: " + check;
         closeStore();
-        return false;
+        return SQLITE_CORRUPT;
     }
     if (sqlite3_prepare_v2(_db, "SELECT value FROM data WHERE key = ?1", -1, &_select, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2)", -1, &_upsert,
                            nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(_db, "DELETE FROM data WHERE key = ?1", -1, &_delete, nullptr) != SQLITE_OK) {
+        rc = sqlite3_errcode(_db);
         *error = sqlite3_errmsg(_db);
         closeStore();
-        return false;
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
     }
-    return true;
+    return SQLITE_OK;
 }
 
 void UserDefault::closeStore() {
@@ -140,6 +154,14 @@ void UserDefault::closeStore() {
     _select = _upsert = _delete = nullptr;
     if (_db) sqlite3_close_v2(_db);  // checkpoints and removes the log file
     _db = nullptr;
+    _inTransaction = false;
+}
+
+void UserDefault::openInMemory() {
+    std::string error;
+    if (openStore(":memory:", &error) != SQLITE_OK)
+        logWithTag(LogLevel::Error, kTag, "cannot open an in-memory store either (%s); nothing is kept",
+                   error.c_str());
 }
 
 void UserDefault::moveAsideAndStartFresh(const std::string& path, const std::string& reason) {
@@ -157,14 +179,22 @@ void UserDefault::moveAsideAndStartFresh(const std::string& path, const std::str
         if (pathExists(wal)) std::rename(wal.c_str(), (aside + "-wal").c_str());
         std::remove((path + "-shm").c_str());
         std::string error;
-        if (openStore(path, &error)) return;
+        if (openStore(path, &error) == SQLITE_OK) return;
         logWithTag(LogLevel::Error, kTag, "cannot create a fresh store %s (%s); keeping values in memory",
                    path.c_str(), error.c_str());
     }
-    std::string error;
-    if (!openStore(":memory:", &error))
-        logWithTag(LogLevel::Error, kTag, "cannot open an in-memory store either (%s); nothing is kept",
-                   error.c_str());
+    openInMemory();
+}
+
+bool UserDefault::beginIfNeeded(const std::string& key) {
+    if (_inTransaction) return true;
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logWithTag(LogLevel::Error, kTag, "cannot write \"%s\" in %s: %s", key.c_str(), _path.c_str(),
+                   sqlite3_errmsg(_db));
+        return false;
+    }
+    _inTransaction = true;
+    return true;
 }
 
 bool UserDefault::step(sqlite3_stmt* statement, const char* what, const std::string& key) {
@@ -237,7 +267,7 @@ bool UserDefault::hasKey(const std::string& key) {
 template <typename Bind>
 void UserDefault::writeValue(const std::string& key, Bind bindValue) {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!_upsert) return;
+    if (!_upsert || !beginIfNeeded(key)) return;
     ResetOnExit reset{_upsert};
     sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     bindValue(_upsert);
@@ -268,7 +298,7 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!_delete) return;
+    if (!_delete || !beginIfNeeded(key)) return;
     ResetOnExit reset{_delete};
     sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     step(_delete, "delete", key);
@@ -276,10 +306,11 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 
 bool UserDefault::flush() {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!_db) return false;
-    // With synchronous=NORMAL a checkpoint syncs the log, copies it into the
-    // database and syncs the database: after it, every write is on disk.
-    int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (!_db || !_inTransaction) return _db != nullptr;
+    // synchronous=FULL: the commit returns once the log is synced to disk.
+    int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    // A failed commit may have rolled the transaction back already.
+    _inTransaction = !sqlite3_get_autocommit(_db);
     if (rc != SQLITE_OK) {
         logWithTag(LogLevel::Error, kTag, "cannot flush %s: %s", _path.c_str(), sqlite3_errmsg(_db));
         return false;

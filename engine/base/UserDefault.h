@@ -2,18 +2,20 @@
 // The game's persisted key-value store (coins, the sound switch, unlock
 // flags), kept in one SQLite table in the writable directory.
 //
-// Durability: every set* is written through at once in its own small
-// transaction (WAL mode, synchronous=NORMAL), so it survives the process
-// being killed at any moment after the call returns. flush() checkpoints the
-// log into the database with both files synced to disk, so what was set
-// before it also survives a power cut or an OS crash. Getters see a set value
-// at once. A get* of an absent key (or of a value that cannot be read)
-// returns the default given.
+// Durability: set* and deleteValueForKey go into one open transaction;
+// getters see those values at once. flush() commits it (WAL mode,
+// synchronous=FULL: one fsync of the log), so everything set before flush()
+// returns survives the process being killed or the machine losing power.
+// What was set after the last flush is lost if the process dies before the
+// next one (destroyInstance() flushes too); values set together and flushed
+// once reach the disk together or not at all. A get* of an absent key (or of
+// a value that cannot be read) returns the default given.
 //
 // A store file that is corrupt or cannot be opened is renamed to
 // "<name>.corrupt-<yyyymmdd-hhmmss>" with a log line and a fresh store is
-// started; if even that fails the store lives in memory for this run. No
-// call ever throws or crashes on a bad file.
+// started; if even that fails, or another process keeps the file locked,
+// the store lives in memory for this run. No call ever throws or crashes on
+// a bad file.
 //
 // Main-thread use is expected; calls are serialised by a mutex anyway.
 #include <memory>
@@ -52,7 +54,7 @@ public:
     void deleteValueForKey(const std::string& key);
     bool hasKey(const std::string& key);
 
-    // Makes everything set so far durable on disk; returns false (after a
+    // Commits everything set so far durably to disk; returns false (after a
     // log line) when the disk refuses.
     bool flush();
 
@@ -62,8 +64,11 @@ private:
     UserDefault(const UserDefault&) = delete;
     UserDefault& operator=(const UserDefault&) = delete;
 
-    bool openStore(const std::string& path, std::string* error);
+    // Returns SQLITE_OK or the SQLite error code, with *error set.
+    int openStore(const std::string& path, std::string* error);
+    void openInMemory();
     void closeStore();
+    bool beginIfNeeded(const std::string& key);
     void moveAsideAndStartFresh(const std::string& path, const std::string& reason);
     // Runs `statement` (already prepared) to completion; false after logging.
     bool step(sqlite3_stmt* statement, const char* what, const std::string& key);
@@ -77,6 +82,7 @@ private:
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
+    bool _inTransaction = false;
 };
 
 } // namespace engine

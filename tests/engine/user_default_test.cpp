@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "platform/FileUtils.h"
@@ -131,9 +133,11 @@ TEST_F(UserDefaultTest, SetStoreFilePathChoosesTheFile) {
     EXPECT_EQ(store()->getStringForKey("k"), "v");
 }
 
-// A child sets and flushes values and reports each flushed value through a
-// pipe; the parent kills it with SIGKILL the moment the report arrives and
-// checks that the store holds at least that much and opens cleanly.
+// A child sets and flushes values and reports the last flushed one through a
+// pipe, then keeps setting values without flushing; the parent kills it with
+// SIGKILL the moment the report arrives. The store must hold exactly what
+// was flushed (both keys of it: they were committed together), nothing of
+// the unflushed tail, and open without complaint.
 TEST_F(UserDefaultTest, NothingFlushedIsLostToSigkill) {
     std::string path = _dir + "/kill.sqlite";
     UserDefault::setStoreFilePath(path);
@@ -157,7 +161,10 @@ TEST_F(UserDefaultTest, NothingFlushedIsLostToSigkill) {
                 if (v >= killAfter) {
                     if (write(pipeFds[1], &v, sizeof v) != sizeof v) _exit(4);
                     // Keep writing unflushed values until the kill lands.
-                    for (int extra = v + 1;; ++extra) s->setIntegerForKey("coincount", extra);
+                    for (int extra = v + 1;; ++extra) {
+                        s->setIntegerForKey("coincount", extra);
+                        s->setStringForKey("cup", "0");
+                    }
                 }
             }
         }
@@ -174,10 +181,8 @@ TEST_F(UserDefaultTest, NothingFlushedIsLostToSigkill) {
         _logs.clear();
         reopen();
         int stored = store()->getIntegerForKey("coincount", -1);
-        EXPECT_GE(stored, flushed);
-        std::string cup = store()->getStringForKey("cup");
-        EXPECT_GE(cup.size(), 1u);
-        EXPECT_TRUE(std::all_of(cup.begin(), cup.end(), [](char c) { return c == '1'; }));
+        EXPECT_EQ(stored, flushed);
+        EXPECT_EQ(store()->getStringForKey("cup"), std::string(static_cast<size_t>(flushed % 50 + 1), '1'));
         EXPECT_TRUE(_logs.empty()) << "store reopened with complaints: " << _logs.front();
         previous = stored;
         UserDefault::destroyInstance();  // the next child opens the file itself
@@ -227,6 +232,30 @@ TEST_F(UserDefaultTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(store()->getIntegerForKey("coincount"), 9) << "the fresh store persists";
         UserDefault::destroyInstance();
     }
+}
+
+TEST_F(UserDefaultTest, StoreLockedByAnotherOwnerIsLeftAlone) {
+    store()->setIntegerForKey("coincount", 77);
+    UserDefault::destroyInstance();
+    // Another connection takes the file for itself, as a second copy of the
+    // game would.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storeFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    _logs.clear();
+    EXPECT_EQ(store()->getIntegerForKey("coincount", -1), -1) << "this run works from memory";
+    store()->setIntegerForKey("coincount", 5);
+    EXPECT_EQ(store()->getIntegerForKey("coincount"), 5);
+    ASSERT_FALSE(_logs.empty());
+    EXPECT_NE(_logs[0].find("locked"), std::string::npos) << _logs[0];
+    EXPECT_TRUE(filesMovedAside().empty()) << "a locked store is not damaged";
+    UserDefault::destroyInstance();
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(store()->getIntegerForKey("coincount"), 77) << "the real store kept its value";
 }
 
 TEST_F(UserDefaultTest, UnusableLocationFallsBackToMemory) {

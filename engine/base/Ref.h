@@ -2,6 +2,7 @@
 // Intrusive reference counting. A new object starts with one reference owned
 // by whoever called `new`; `autorelease()` hands that reference to the current
 // pool, which drops it when the pool is drained (once per frame).
+#include <cstddef>
 #include <vector>
 
 namespace engine {

@@ -1,0 +1,104 @@
+#include "2d/Transition.h"
+
+#include <new>
+
+#include "actions/ActionInterval.h"
+#include "actions/ActionInstant.h"
+#include "base/Director.h"
+#include "event/EventDispatcher.h"
+
+namespace engine {
+
+TransitionScene::~TransitionScene() {
+    if (_inScene) _inScene->release();
+    if (_outScene) _outScene->release();
+}
+
+bool TransitionScene::initWithDuration(float duration, Scene* scene) {
+    if (!scene || !Scene::init()) return false;
+    _duration = duration;
+    setRetained(_inScene, scene);
+    setRetained(_outScene, Director::getInstance()->getRunningScene());
+    if (_outScene == _inScene) setRetained(_outScene, static_cast<Scene*>(nullptr));
+    return true;
+}
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    _eventDispatcher->setEnabled(false);
+    if (_outScene) _outScene->onExitTransitionDidStart();
+    _inScene->onEnter();
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    _eventDispatcher->setEnabled(true);
+    if (_outScene) _outScene->onExit();
+    _inScene->onEnterTransitionDidFinish();
+}
+
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+    // The outgoing scene is replaced for good: stop its actions and schedules.
+    if (_outScene) _outScene->cleanup();
+}
+
+void TransitionScene::hideOutShowIn() {
+    _inScene->setVisible(true);
+    if (_outScene) _outScene->setVisible(false);
+}
+
+void TransitionScene::visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) {
+    if (_inSceneOnTop) {
+        if (_outScene) _outScene->visit(renderer, parentTransform, parentDirty);
+        _inScene->visit(renderer, parentTransform, parentDirty);
+    } else {
+        _inScene->visit(renderer, parentTransform, parentDirty);
+        if (_outScene) _outScene->visit(renderer, parentTransform, parentDirty);
+    }
+    Scene::visit(renderer, parentTransform, parentDirty);
+}
+
+void TransitionScene::finish() {
+    if (_finished) return;
+    _finished = true;
+    _inScene->setVisible(true);
+    if (_outScene) _outScene->setVisible(true);
+    Director::getInstance()->replaceScene(_inScene);
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene) {
+    return create(duration, scene, Color3B::BLACK);
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
+    auto* t = new (std::nothrow) TransitionFade();
+    if (t && t->initWithDuration(duration, scene)) {
+        t->_color = color;
+        t->autorelease();
+        return t;
+    }
+    delete t;
+    return nullptr;
+}
+
+void TransitionFade::onEnter() {
+    TransitionScene::onEnter();
+    _inScene->setVisible(false);
+    _curtain = LayerColor::create(Color4B(_color, 0));
+    addChild(_curtain, 2);
+    _curtain->runAction(Sequence::create(FadeIn::create(_duration / 2),
+                                         CallFunc::create([this] { hideOutShowIn(); }),
+                                         FadeOut::create(_duration / 2),
+                                         CallFunc::create([this] { finish(); }), nullptr));
+}
+
+void TransitionFade::onExit() {
+    TransitionScene::onExit();
+    if (_curtain) {
+        _curtain->removeFromParent();
+        _curtain = nullptr;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,305 @@
+#include "base/Director.h"
+
+#include <algorithm>
+
+#include "2d/Scene.h"
+#include "2d/Transition.h"
+#include "actions/ActionManager.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "base/Scheduler.h"
+#include "event/EventDispatcher.h"
+#include "platform/GLView.h"
+#include "renderer/GL.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/Renderer.h"
+#include "renderer/TextureCache.h"
+
+namespace engine {
+
+namespace {
+Director* g_director = nullptr;
+bool isTransition(const Scene* s) { return dynamic_cast<const TransitionScene*>(s) != nullptr; }
+} // namespace
+
+Director* Director::getInstance() {
+    if (!g_director) g_director = new Director();
+    return g_director;
+}
+
+void Director::destroyInstance() {
+    if (!g_director) return;
+    g_director->purge();
+    delete g_director;
+    g_director = nullptr;
+}
+
+Director::Director() {
+    _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
+    _eventDispatcher = new EventDispatcher();
+    _renderer = new Renderer();
+    _textureCache = new TextureCache();
+    // Actions advance before any game callback of the frame.
+    ActionManager* am = _actionManager;
+    _scheduler->scheduleUpdate([am](float dt) { am->update(dt); }, am, Scheduler::PRIORITY_SYSTEM, false);
+}
+
+Director::~Director() {
+    _scheduler->unscheduleUpdate(_actionManager);
+    _actionManager->release();
+    _scheduler->release();
+    _eventDispatcher->release();
+    delete _renderer;
+}
+
+void Director::purge() {
+    // Leave scenes in the order they would have left the screen.
+    if (_runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        _runningScene->release();
+        _runningScene = nullptr;
+    }
+    _nextScene = nullptr;
+    for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it) {
+        (*it)->cleanup();
+        (*it)->release();
+    }
+    _scenes.clear();
+    AutoreleasePool::current()->clear();
+    _actionManager->removeAllActions();
+    _scheduler->unscheduleAll();
+    _eventDispatcher->setSceneGraphRoot(nullptr);
+    if (_textureCache) {
+        _textureCache->release();
+        _textureCache = nullptr;
+    }
+    GLProgramCache::destroyInstance();
+    if (_view) {
+        _view->setTouchSink(nullptr);
+        _view->setKeySink(nullptr);
+        _view->release();
+        _view = nullptr;
+    }
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == _view) return;
+    setRetained(_view, view);
+    if (!_view) return;
+    _view->makeCurrent();
+    if (!_glReady) {
+        _renderer->initGL();
+        _glReady = true;
+    }
+    EventDispatcher* dispatcher = _eventDispatcher;
+    _view->setTouchSink([dispatcher](TouchPhase phase, const std::vector<Touch*>& touches) {
+        EventTouch event(phase, touches);
+        dispatcher->dispatchTouchEvent(&event);
+    });
+    _view->setKeySink([dispatcher](KeyCode code, bool pressed) {
+        EventKeyboard event(code, pressed);
+        dispatcher->dispatchKeyboardEvent(&event);
+    });
+    updateViewport();
+}
+
+Size Director::getWinSize() const {
+    if (!_view) return Size(640, 960);
+    Size d = _view->getDesignResolutionSize();
+    return d.width > 0 ? d : _view->getFrameSize();
+}
+
+Size Director::getWinSizeInPixels() const { return _view ? _view->getFrameSize() : getWinSize(); }
+Size Director::getVisibleSize() const { return _view ? _view->getVisibleSize() : getWinSize(); }
+Vec2 Director::getVisibleOrigin() const { return _view ? _view->getVisibleOrigin() : Vec2(); }
+
+Mat4 Director::getProjection() const {
+    Size w = getWinSize();
+    return Mat4::orthographic(0, w.width, 0, w.height, -1024, 1024);
+}
+
+void Director::updateViewport() {
+    if (!_view) return;
+    Renderer::Target t{};
+    t.framebuffer = _view->getDefaultFramebuffer();
+    const Rect& vp = _view->getViewPortRect();
+    if (vp.size.width > 0) {
+        t.viewport[0] = static_cast<int>(vp.origin.x);
+        t.viewport[1] = static_cast<int>(vp.origin.y);
+        t.viewport[2] = static_cast<int>(vp.size.width);
+        t.viewport[3] = static_cast<int>(vp.size.height);
+    } else {
+        Size f = _view->getFrameSize();
+        t.viewport[2] = static_cast<int>(f.width);
+        t.viewport[3] = static_cast<int>(f.height);
+    }
+    t.projection = getProjection();
+    _renderer->setDefaultTarget(t);
+    _renderer->setTarget(t);
+}
+
+// --- Scenes --------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (_runningScene || !_scenes.empty()) {
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (_scenes.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    if (_nextScene && _nextScene != scene) {
+        // A change already pending this frame is overridden. A scene that
+        // was to be uncovered (by a pop) is leaving for good.
+        if (_nextScene->isRunning()) {
+            _nextScene->onExitTransitionDidStart();
+            _nextScene->onExit();
+        }
+        if (_nextScene != _runningScene) _nextScene->cleanup();
+    }
+    scene->retain();
+    _scenes.back()->release();
+    _scenes.back() = scene;
+    _sendCleanupToScene = true;
+    _nextScene = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    _sendCleanupToScene = false;
+    scene->retain();
+    _scenes.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    if (_scenes.empty()) return;
+    _scenes.back()->release();
+    _scenes.pop_back();
+    if (_scenes.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    _nextScene = _scenes.back();
+}
+
+void Director::popToRootScene() {
+    if (_scenes.size() <= 1) return;
+    while (_scenes.size() > 1) {
+        Scene* s = _scenes.back();
+        _scenes.pop_back();
+        if (s != _runningScene) s->cleanup();
+        s->release();
+    }
+    _sendCleanupToScene = true;
+    _nextScene = _scenes.back();
+}
+
+void Director::end() {
+    _ended = true;
+    if (_view) _view->end();
+}
+
+void Director::setNextScene() {
+    Scene* next = _nextScene;
+    _nextScene = nullptr;
+    if (!next || next == _runningScene) return;
+    const bool runningIsTransition = isTransition(_runningScene);
+    const bool nextIsTransition = isTransition(next);
+
+    // A transition keeps the outgoing scene on screen; it leaves when the
+    // transition finishes.
+    if (!nextIsTransition && _runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene) _runningScene->cleanup();
+    }
+    Scene* old = _runningScene;
+    _runningScene = next;
+    _runningScene->retain();
+    if (old) old->release();
+    _eventDispatcher->setSceneGraphRoot(_runningScene);
+
+    // The scene a transition hands over to has already entered.
+    if (!runningIsTransition) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// --- Loop ----------------------------------------------------------------------
+
+void Director::stopAnimation() { _animating = false; }
+
+void Director::startAnimation() {
+    _animating = true;
+    _resetClock = true;  // no giant delta after a pause
+}
+
+void Director::mainLoop() {
+    auto now = std::chrono::steady_clock::now();
+    float dt = 0;
+    if (!_resetClock) dt = std::chrono::duration<float>(now - _lastFrame).count();
+    _resetClock = false;
+    _lastFrame = now;
+    // A stall (debugger, window drag) must not fast-forward the game.
+    dt = std::clamp(dt, 0.0f, 0.25f);
+    mainLoop(dt);
+}
+
+void Director::mainLoop(float dt) {
+    if (_ended) {
+        return;
+    }
+    if (!_animating) {
+        AutoreleasePool::current()->clear();
+        return;
+    }
+    _deltaTime = dt;
+    drawScene();
+    AutoreleasePool::current()->clear();
+}
+
+void Director::drawScene() {
+    if (_nextScene) setNextScene();
+    if (!_paused) {
+        _scheduler->update(_deltaTime);
+        _totalTime += _deltaTime;
+    }
+    if (_view) {
+        _view->makeCurrent();
+        _renderer->beginFrame();
+        _renderer->setTarget(_renderer->getDefaultTarget());
+        // Clear the whole frame, not only the viewport.
+        glDisable(GL_SCISSOR_TEST);
+        _renderer->clear(_clearColor);
+        if (_runningScene) _runningScene->visit(_renderer, AffineTransform::IDENTITY, false);
+        _renderer->render();
+        _view->swapBuffers();
+    }
+    ++_totalFrames;
+    if (_displayStats) {
+        _statsClock += _deltaTime;
+        ++_statsFrames;
+        if (_statsClock >= 1.0) {
+            logWithTag(LogLevel::Info, "stats", "%.1f fps, %u draw calls, %u quads", _statsFrames / _statsClock,
+                       _renderer->getDrawCalls(), _renderer->getDrawnQuads());
+            _statsClock = 0;
+            _statsFrames = 0;
+        }
+    }
+}
+
+} // namespace engine

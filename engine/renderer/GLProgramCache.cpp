@@ -1,0 +1,99 @@
+#include "renderer/GLProgramCache.h"
+
+#include "base/Log.h"
+#include "renderer/GLProgram.h"
+
+namespace engine {
+
+namespace {
+GLProgramCache* g_cache = nullptr;
+
+const char* const kFragTextureColor = R"(
+precision mediump float;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord);
+}
+)";
+
+const char* const kFragAlphaTest = R"(
+precision mediump float;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_alpha_value;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord);
+    if (c.a <= u_alpha_value) discard;
+    gl_FragColor = c * v_fragmentColor;
+}
+)";
+
+const char* const kFragGray = R"(
+precision mediump float;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord);
+    float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = v_fragmentColor * vec4(g, g, g, c.a);
+}
+)";
+} // namespace
+
+GLProgramCache* GLProgramCache::getInstance() {
+    if (!g_cache) g_cache = new GLProgramCache();
+    return g_cache;
+}
+
+void GLProgramCache::destroyInstance() {
+    releaseSharedProgramStates();
+    delete g_cache;
+    g_cache = nullptr;
+}
+
+GLProgramCache::~GLProgramCache() {
+    for (auto& [key, p] : _programs) p->release();
+}
+
+GLProgram* GLProgramCache::makeBuiltIn(const std::string& key) {
+    if (key == GLProgram::SHADER_POSITION_TEXTURE_COLOR)
+        return GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR, kFragTextureColor);
+    if (key == GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP)
+        return GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, kFragTextureColor);
+    if (key == GLProgram::SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST_NO_MVP)
+        return GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, kFragAlphaTest);
+    if (key == GLProgram::SHADER_POSITION_TEXTURE_GRAY_NO_MVP)
+        return GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, kFragGray);
+    return nullptr;
+}
+
+GLProgram* GLProgramCache::getGLProgram(const std::string& key) {
+    if (auto it = _programs.find(key); it != _programs.end()) return it->second;
+    GLProgram* p = makeBuiltIn(key);
+    if (!p) {
+        logWithTag(LogLevel::Warning, "shader", "no program named %s", key.c_str());
+        return nullptr;
+    }
+    addGLProgram(p, key);
+    return p;
+}
+
+void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key) {
+    if (!program) return;
+    program->retain();
+    if (auto it = _programs.find(key); it != _programs.end()) it->second->release();
+    _programs[key] = program;
+}
+
+void GLProgramCache::removeGLProgram(const std::string& key) {
+    if (auto it = _programs.find(key); it != _programs.end()) {
+        it->second->release();
+        _programs.erase(it);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,232 @@
+#include "renderer/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "base/Log.h"
+#include "renderer/GL.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Texture2D.h"
+
+namespace engine {
+
+namespace {
+// 16-bit indices address at most 65536 vertices per draw.
+constexpr size_t kMaxQuadsPerDraw = 65536 / 4;
+} // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_ibo) glDeleteBuffers(1, &_ibo);
+    if (_immediateVbo) glDeleteBuffers(1, &_immediateVbo);
+    if (_white) _white->release();
+}
+
+bool Renderer::initGL() {
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    glGenBuffers(1, &_immediateVbo);
+    std::vector<uint16_t> indices(kMaxQuadsPerDraw * 6);
+    for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        uint16_t b = static_cast<uint16_t>(q * 4);
+        uint16_t* i = &indices[q * 6];
+        i[0] = b; i[1] = b + 1; i[2] = b + 2;
+        i[3] = b + 2; i[4] = b + 1; i[5] = b + 3;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
+    _white = new Texture2D();
+    const uint8_t px[4] = {255, 255, 255, 255};
+    _white->initWithData(px, 1, 1, true);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    CHECK_GL_ERROR();
+    return true;
+}
+
+void Renderer::beginFrame() {
+    _drawCalls = 0;
+    _drawnQuads = 0;
+}
+
+void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* texture, GLProgramState* state,
+                        const BlendFunc& blend) {
+    if (!count || !state) return;
+    unsigned name = texture ? texture->getName() : 0;
+    if (_batching && !_commands.empty()) {
+        Command& last = _commands.back();
+        if (last.kind == Command::Kind::QUADS && last.textureName == name && last.state == state &&
+            last.blend == blend && last.firstQuad + last.quadCount == _quads.size()) {
+            _quads.insert(_quads.end(), quads, quads + count);
+            last.quadCount += count;
+            return;
+        }
+    }
+    Command c;
+    c.kind = Command::Kind::QUADS;
+    c.firstQuad = _quads.size();
+    c.quadCount = count;
+    c.textureName = name;
+    c.texture = texture;
+    c.state = state;
+    c.blend = blend;
+    // Keep what the command needs alive until it has run.
+    if (texture) texture->retain();
+    state->retain();
+    _quads.insert(_quads.end(), quads, quads + count);
+    _commands.push_back(std::move(c));
+}
+
+void Renderer::addCommand(std::function<void()> fn) {
+    Command c;
+    c.kind = Command::Kind::CUSTOM;
+    c.fn = std::move(fn);
+    _commands.push_back(std::move(c));
+}
+
+void Renderer::bindBuffers() {
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glEnableVertexAttribArray(GLProgram::ATTRIB_POSITION);
+    glEnableVertexAttribArray(GLProgram::ATTRIB_COLOR);
+    glEnableVertexAttribArray(GLProgram::ATTRIB_TEX_COORD);
+}
+
+void Renderer::applyBlend(const BlendFunc& b) {
+    if (b == _currentBlend) return;
+    if (b == BlendFunc::DISABLE) glDisable(GL_BLEND);
+    else {
+        glEnable(GL_BLEND);
+        glBlendFunc(b.src, b.dst);
+    }
+    _currentBlend = b;
+}
+
+void Renderer::drawQuadRange(const Command& c) {
+    c.state->apply(_target.projection, Mat4());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, c.textureName);
+    applyBlend(c.blend);
+    for (size_t done = 0; done < c.quadCount; done += kMaxQuadsPerDraw) {
+        size_t n = std::min(kMaxQuadsPerDraw, c.quadCount - done);
+        size_t base = (c.firstQuad + done) * sizeof(V3F_C4B_T2F_Quad);
+        glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, x)));
+        glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
+                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, color)));
+        glVertexAttribPointer(GLProgram::ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, u)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++_drawCalls;
+        _drawnQuads += static_cast<unsigned>(n);
+    }
+}
+
+void Renderer::render() {
+    if (_rendering) return;  // a custom command asked for a flush: already flushing
+    _rendering = true;
+    // Custom commands may queue more work (a render texture drawn during the
+    // frame); loop until the queue is empty.
+    while (!_commands.empty()) {
+        std::vector<Command> commands;
+        commands.swap(_commands);
+        std::vector<V3F_C4B_T2F_Quad> quads;
+        quads.swap(_quads);
+
+        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+        size_t bytes = quads.size() * sizeof(V3F_C4B_T2F_Quad);
+        if (bytes > _vboCapacity) {
+            _vboCapacity = std::max(bytes, _vboCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads.data());
+
+        for (auto& c : commands) {
+            if (c.kind == Command::Kind::QUADS) {
+                bindBuffers();
+                drawQuadRange(c);
+            } else if (c.fn) {
+                c.fn();
+                _currentBlend = BlendFunc{0xFFFF, 0xFFFF};  // the command may have changed it
+            }
+        }
+        for (auto& c : commands) {
+            if (c.texture) c.texture->release();
+            if (c.state) c.state->release();
+        }
+        CHECK_GL_ERROR();
+    }
+    _rendering = false;
+}
+
+void Renderer::drawNow(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* texture, GLProgramState* state,
+                       const BlendFunc& blend, const Mat4& modelView) {
+    if (!count || !state) return;
+    // A buffer of its own, so the quads of a flush in progress stay intact.
+    size_t bytes = count * sizeof(V3F_C4B_T2F_Quad);
+    glBindBuffer(GL_ARRAY_BUFFER, _immediateVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), quads, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glEnableVertexAttribArray(GLProgram::ATTRIB_POSITION);
+    glEnableVertexAttribArray(GLProgram::ATTRIB_COLOR);
+    glEnableVertexAttribArray(GLProgram::ATTRIB_TEX_COORD);
+    state->apply(_target.projection, modelView);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : 0);
+    applyBlend(blend);
+    for (size_t done = 0; done < count; done += kMaxQuadsPerDraw) {
+        size_t n = std::min(kMaxQuadsPerDraw, count - done);
+        size_t base = done * sizeof(V3F_C4B_T2F_Quad);
+        glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, x)));
+        glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
+                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, color)));
+        glVertexAttribPointer(GLProgram::ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, u)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++_drawCalls;
+        _drawnQuads += static_cast<unsigned>(n);
+    }
+    CHECK_GL_ERROR();
+}
+
+void Renderer::clear(const Color4F& color, bool depth, bool stencil) {
+    glClearColor(color.r, color.g, color.b, color.a);
+    GLbitfield bits = GL_COLOR_BUFFER_BIT;
+    if (depth) {
+        glClearDepthf(1.0f);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (stencil) {
+        glClearStencil(0);
+        glStencilMask(0xFF);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(bits);
+}
+
+void Renderer::setTarget(const Target& t) {
+    _target = t;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glViewport(t.viewport[0], t.viewport[1], t.viewport[2], t.viewport[3]);
+}
+
+void Renderer::pushTarget(const Target& t) {
+    _targetStack.push_back(_target);
+    setTarget(t);
+}
+
+void Renderer::popTarget() {
+    if (_targetStack.empty()) {
+        setTarget(_defaultTarget);
+        return;
+    }
+    Target t = _targetStack.back();
+    _targetStack.pop_back();
+    setTarget(t);
+}
+
+} // namespace engine

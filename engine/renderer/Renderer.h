@@ -1,0 +1,105 @@
+#pragma once
+// The frame's command queue. Nodes add sprite quads (already transformed to
+// world space on the CPU) and custom commands during the visit; render()
+// executes them in order. Consecutive quads that share texture, program
+// state and blend function are merged into one draw call.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "base/Types.h"
+
+namespace engine {
+
+class GLProgramState;
+class Texture2D;
+
+struct V3F_C4B_T2F {
+    float x, y, z;
+    Color4B color;
+    float u, v;
+};
+
+// Vertex order of a quad: bottom-left, bottom-right, top-left, top-right.
+struct V3F_C4B_T2F_Quad {
+    V3F_C4B_T2F bl, br, tl, tr;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+
+    // Creates the GL buffers; call once the context is current.
+    bool initGL();
+
+    // Adds `count` quads. Vertices are copied.
+    void addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* texture, GLProgramState* state,
+                  const BlendFunc& blend);
+    // Runs `fn` in order between the queued draws (GL state changes, custom drawing).
+    void addCommand(std::function<void()> fn);
+
+    // Executes everything queued so far (also used mid-frame to "render now").
+    void render();
+    void clear(const Color4F& color, bool depth = true, bool stencil = true);
+
+    // Render target state used by the queued draws; pushed by render textures.
+    struct Target {
+        unsigned framebuffer;
+        int viewport[4];
+        Mat4 projection;
+    };
+    void setTarget(const Target& t);  // applies at once
+    const Target& getTarget() const { return _target; }
+    void pushTarget(const Target& t);
+    void popTarget();
+    void setDefaultTarget(const Target& t) { _defaultTarget = t; }
+    const Target& getDefaultTarget() const { return _defaultTarget; }
+
+    // Draws one batch of raw vertices right now with a program state (for
+    // custom commands). Vertices in the space the program expects.
+    void drawNow(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* texture, GLProgramState* state,
+                 const BlendFunc& blend, const Mat4& modelView = Mat4());
+
+    // Per-frame statistics (reset by beginFrame()).
+    void beginFrame();
+    unsigned getDrawCalls() const { return _drawCalls; }
+    unsigned getDrawnQuads() const { return _drawnQuads; }
+    // Disables merging (for the batching benchmark's reference path).
+    void setBatchingEnabled(bool on) { _batching = on; }
+
+    // A 1x1 white texture: solid colours draw through the texture program
+    // and so batch with sprites.
+    Texture2D* getWhiteTexture() const { return _white; }
+
+    // The pending queue (for tests).
+    size_t getQueuedCommandCount() const { return _commands.size(); }
+
+private:
+    struct Command {
+        enum class Kind { QUADS, CUSTOM } kind;
+        size_t firstQuad = 0, quadCount = 0;
+        unsigned textureName = 0;
+        Texture2D* texture = nullptr;
+        GLProgramState* state = nullptr;
+        BlendFunc blend;
+        std::function<void()> fn;
+    };
+    void drawQuadRange(const Command& c);
+    void applyBlend(const BlendFunc& b);
+    void bindBuffers();
+
+    std::vector<Command> _commands;
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    unsigned _vbo = 0, _ibo = 0, _immediateVbo = 0;
+    size_t _vboCapacity = 0;
+    unsigned _drawCalls = 0, _drawnQuads = 0;
+    bool _batching = true;
+    bool _rendering = false;
+    Target _target{}, _defaultTarget{};
+    std::vector<Target> _targetStack;
+    BlendFunc _currentBlend{0xFFFF, 0xFFFF};
+    Texture2D* _white = nullptr;
+};
+
+} // namespace engine

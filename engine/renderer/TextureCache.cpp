@@ -1,0 +1,96 @@
+#include "renderer/TextureCache.h"
+
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
+
+namespace engine {
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+std::string TextureCache::keyFor(const std::string& path) const {
+    return FileUtils::getInstance()->fullPathForFilename(path);
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::string key = keyFor(path);
+    if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+
+    RefPtr<Image> image(new Image());
+    image->release();  // RefPtr holds the only reference
+    if (!image->initWithImageFile(key)) {
+        logWithTag(LogLevel::Warning, "texture", "cannot load texture %s", path.c_str());
+        return nullptr;
+    }
+    auto* tex = new Texture2D();
+    if (!tex->initWithImage(image.get())) {
+        logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", path.c_str());
+        tex->release();
+        return nullptr;
+    }
+    tex->setPath(key);
+    _textures[key] = tex;  // the cache keeps the initial reference
+    return tex;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image) return nullptr;
+    if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+    auto* tex = new Texture2D();
+    if (!tex->initWithImage(image)) {
+        tex->release();
+        return nullptr;
+    }
+    tex->setPath(key);
+    _textures[key] = tex;
+    return tex;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+    if (auto it = _textures.find(keyFor(key)); it != _textures.end()) return it->second;
+    return nullptr;
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = _textures.find(key);
+    if (it == _textures.end()) it = _textures.find(keyFor(key));
+    if (it == _textures.end()) return;
+    it->second->release();
+    _textures.erase(it);
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = _textures.begin(); it != _textures.end(); ++it)
+        if (it->second == texture) {
+            texture->release();
+            _textures.erase(it);
+            return;
+        }
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& [key, tex] : _textures) tex->release();
+    _textures.clear();
+}
+
+size_t TextureCache::getCachedBytes() const {
+    size_t bytes = 0;
+    for (auto& [key, tex] : _textures) bytes += static_cast<size_t>(tex->getPixelsWide()) * tex->getPixelsHigh() * 4;
+    return bytes;
+}
+
+} // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// Textures by key: the full path of the file they came from, or a key the
+// caller chose for a texture made from an in-memory image.
+#include <string>
+#include <unordered_map>
+
+#include "base/Ref.h"
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+class TextureCache : public Ref {
+public:
+    ~TextureCache() override;
+
+    // Loads (or returns the cached) texture of an asset-relative or absolute
+    // path. Missing or undecodable file: a log line and null.
+    Texture2D* addImage(const std::string& path);
+    // Uploads an image under a key (a cached texture of that key is returned as is).
+    Texture2D* addImage(Image* image, const std::string& key);
+
+    Texture2D* getTextureForKey(const std::string& key) const;
+    // Accepts the key itself or a relative path that resolves to it.
+    void removeTextureForKey(const std::string& key);
+    void removeTexture(Texture2D* texture);
+    // Drops textures nobody else holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+    // Total pixel memory of the cached textures, for diagnostics.
+    size_t getCachedBytes() const;
+
+private:
+    std::string keyFor(const std::string& path) const;
+    std::unordered_map<std::string, Texture2D*> _textures;  // retained
+};
+
+} // namespace engine

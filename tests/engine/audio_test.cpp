@@ -22,6 +22,8 @@
 #include "audio/SimpleAudioEngine.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using engine::SimpleAudioEngine;
 namespace fs = std::filesystem;
@@ -100,16 +102,11 @@ Mix render(double seconds) {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/frostcup-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        _dir = tmpl;
+        _dir = _tmp.path();
         fs::create_directories(_dir + "/sound");
         engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setAssetRoot(_dir);
         engine::FileUtils::getInstance()->setWritablePath(_dir + "/writable");
-        _oldSink = engine::setLogSink([this](engine::LogLevel, const std::string& tag, const std::string& line) {
-            _logs.push_back(tag + ": " + line);
-        });
         writeWav(asset("sound/left.wav"), Tone{.seconds = 0.2, .leftOnly = true});
         writeWav(asset("sound/right.wav"), Tone{.seconds = 0.2, .rightOnly = true});
         writeWav(asset("sound/both.wav"), Tone{.seconds = 0.2});
@@ -120,24 +117,24 @@ protected:
     void TearDown() override {
         SimpleAudioEngine::end();
         SimpleAudioEngine::setDeviceOutputEnabled(true);
-        engine::setLogSink(_oldSink);
         engine::FileUtils::destroyInstance();
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
     }
 
     std::string asset(const std::string& name) const { return _dir + "/" + name; }
 
     int logLinesNaming(const std::string& what) const {
-        return static_cast<int>(std::count_if(_logs.begin(), _logs.end(),
+        std::vector<std::string> lines = logs();
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
                                               [&](const std::string& l) { return l.find(what) != std::string::npos; }));
     }
 
     SimpleAudioEngine* audio() const { return SimpleAudioEngine::getInstance(); }
 
+    std::vector<std::string> logs() const { return _log.lines(); }
+
+    frosttest::TempDir _tmp;
+    frosttest::LogCapture _log;
     std::string _dir;
-    std::vector<std::string> _logs;
-    engine::LogSink _oldSink;
 };
 
 TEST_F(AudioTest, MusicPlaysToItsEndUnlessLooping) {
@@ -237,10 +234,10 @@ TEST_F(AudioTest, BadFilesGiveOneLineAndNoSound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        _logs.clear();
+        _log.clear();
         EXPECT_EQ(audio()->playEffect(c.path), 0u);
-        EXPECT_EQ(logLinesNaming(c.logged), 1) << (_logs.empty() ? "" : _logs.front());
-        EXPECT_EQ(_logs.size(), 1u);
+        EXPECT_EQ(logLinesNaming(c.logged), 1) << (logs().empty() ? "" : logs().front());
+        EXPECT_EQ(logs().size(), 1u);
         EXPECT_TRUE(render(0.02).silent());
         audio()->preloadEffect(c.path);
         audio()->playBackgroundMusic(c.path);
@@ -293,6 +290,7 @@ TEST_F(AudioTest, PauseAndResumeKeepPositionAndVolumes) {
     audio()->setEffectsVolume(0);
     audio()->playBackgroundMusic("sound/left.wav", false);
     unsigned effect = audio()->playEffect("sound/right.wav", true);
+    unsigned oneShot = audio()->playEffect("sound/right.wav", false);
     render(0.1);  // half of the 0.2 s track
 
     audio()->pauseBackgroundMusic();
@@ -304,6 +302,7 @@ TEST_F(AudioTest, PauseAndResumeKeepPositionAndVolumes) {
     audio()->resumeBackgroundMusic();
     EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
     EXPECT_TRUE(audio()->isEffectPlaying(effect));
+    EXPECT_TRUE(audio()->isEffectPlaying(oneShot)) << "a paused effect must not run on to its end";
     EXPECT_EQ(audio()->getBackgroundMusicVolume(), 0.0f);
     EXPECT_EQ(audio()->getEffectsVolume(), 0.0f);
     EXPECT_TRUE(render(0.05).silent()) << "resuming with the switch off stays silent";
@@ -316,6 +315,7 @@ TEST_F(AudioTest, PauseAndResumeKeepPositionAndVolumes) {
     EXPECT_GT(resumed.peak(1), 0.7f);
     render(0.04);  // 0.1 + 0.05 + 0.02 + 0.04 > 0.2
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio()->isEffectPlaying(oneShot));
 
     // One effect paused by id; the other keeps playing.
     unsigned other = audio()->playEffect("sound/left.wav", true);

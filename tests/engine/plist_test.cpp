@@ -13,6 +13,8 @@
 #include "base/Log.h"
 #include "base/Value.h"
 #include "platform/FileUtils.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using engine::FileUtils;
 using engine::Value;
@@ -178,21 +180,13 @@ std::vector<Case> cases() {
 class PlistTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/frostcup-plist-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        _dir = tmpl;
+        _dir = _tmp.path();
         FileUtils::destroyInstance();
         FileUtils::getInstance()->setAssetRoot(_dir + "/assets");
         FileUtils::getInstance()->setWritablePath(_dir + "/writable");
-        _oldSink = engine::setLogSink([this](engine::LogLevel, const std::string& tag, const std::string& line) {
-            _logs.push_back(tag + ": " + line);
-        });
     }
     void TearDown() override {
-        engine::setLogSink(_oldSink);
         FileUtils::destroyInstance();
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
     }
     void writeAsset(const std::string& name, const std::string& content) {
         fs::path p = fs::path(_dir) / "assets" / name;
@@ -200,25 +194,27 @@ protected:
         std::ofstream(p, std::ios::binary) << content;
     }
 
+    std::vector<std::string> logs() const { return _log.lines(); }
+
+    frosttest::TempDir _tmp;
+    frosttest::LogCapture _log;
     std::string _dir;
-    std::vector<std::string> _logs;
-    engine::LogSink _oldSink;
 };
 
 TEST_F(PlistTest, DocumentsReadIntoValues) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         if (!c.missing) writeAsset(c.file, c.xml);
-        _logs.clear();
+        _log.clear();
         Value got = c.asVector ? Value(FileUtils::getInstance()->getValueVectorFromFile(c.file))
                                : Value(FileUtils::getInstance()->getValueMapFromFile(c.file));
         EXPECT_EQ(got, c.expected) << "got " << got.getDescription();
         if (c.problem) {
-            ASSERT_EQ(_logs.size(), 1u);
-            EXPECT_NE(_logs[0].find(c.file), std::string::npos) << _logs[0];
-            EXPECT_NE(_logs[0].find(c.problem), std::string::npos) << _logs[0];
+            ASSERT_EQ(logs().size(), 1u);
+            EXPECT_NE(logs()[0].find(c.file), std::string::npos) << logs()[0];
+            EXPECT_NE(logs()[0].find(c.problem), std::string::npos) << logs()[0];
         } else {
-            EXPECT_TRUE(_logs.empty()) << _logs.front();
+            EXPECT_TRUE(logs().empty()) << logs().front();
         }
     }
 }
@@ -236,7 +232,7 @@ TEST_F(PlistTest, VeryDeepNestingDoesNotExhaustTheStack) {
     writeAsset("deep.plist", plist("<array>" + open + close + "</array>"));
     ValueVector got = FileUtils::getInstance()->getValueVectorFromFile("deep.plist");
     EXPECT_EQ(got.size(), 1u);
-    EXPECT_FALSE(_logs.empty());
+    EXPECT_FALSE(logs().empty());
 }
 
 } // namespace

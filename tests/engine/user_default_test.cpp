@@ -20,6 +20,8 @@
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "platform/FileUtils.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using engine::UserDefault;
 namespace fs = std::filesystem;
@@ -29,25 +31,17 @@ namespace {
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/frostcup-store-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        _dir = tmpl;
+        _dir = _tmp.path();
         engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setWritablePath(_dir + "/writable");
         UserDefault::destroyInstance();
         UserDefault::setStoreFilePath("");
-        _oldSink = engine::setLogSink([this](engine::LogLevel, const std::string& tag, const std::string& line) {
-            _logs.push_back(tag + ": " + line);
-        });
     }
 
     void TearDown() override {
         UserDefault::destroyInstance();
         UserDefault::setStoreFilePath("");
-        engine::setLogSink(_oldSink);
         engine::FileUtils::destroyInstance();
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
     }
 
     UserDefault* store() { return UserDefault::getInstance(); }
@@ -63,9 +57,11 @@ protected:
         return names;
     }
 
+    std::vector<std::string> logs() const { return _log.lines(); }
+
+    frosttest::TempDir _tmp;
+    frosttest::LogCapture _log;
     std::string _dir;
-    std::vector<std::string> _logs;
-    engine::LogSink _oldSink;
 };
 
 TEST_F(UserDefaultTest, LivesInTheWritableDirectory) {
@@ -178,12 +174,12 @@ TEST_F(UserDefaultTest, NothingFlushedIsLostToSigkill) {
         ASSERT_EQ(got, static_cast<ssize_t>(sizeof flushed)) << "child ended before flushing";
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        _logs.clear();
+        _log.clear();
         reopen();
         int stored = store()->getIntegerForKey("coincount", -1);
         EXPECT_EQ(stored, flushed);
         EXPECT_EQ(store()->getStringForKey("cup"), std::string(static_cast<size_t>(flushed % 50 + 1), '1'));
-        EXPECT_TRUE(_logs.empty()) << "store reopened with complaints: " << _logs.front();
+        EXPECT_TRUE(logs().empty()) << "store reopened with complaints: " << logs().front();
         previous = stored;
         UserDefault::destroyInstance();  // the next child opens the file itself
     }
@@ -219,11 +215,11 @@ TEST_F(UserDefaultTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         UserDefault::destroyInstance();  // closing folds the log into the file
         c.damage(storeFile());
 
-        _logs.clear();
+        _log.clear();
         EXPECT_EQ(store()->getIntegerForKey("coincount", -1), -1) << "a fresh store starts empty";
-        ASSERT_EQ(_logs.size(), 1u);
-        EXPECT_NE(_logs[0].find(storeFile()), std::string::npos) << _logs[0];
-        EXPECT_NE(_logs[0].find("moved it to"), std::string::npos) << _logs[0];
+        ASSERT_EQ(logs().size(), 1u);
+        EXPECT_NE(logs()[0].find(storeFile()), std::string::npos) << logs()[0];
+        EXPECT_NE(logs()[0].find("moved it to"), std::string::npos) << logs()[0];
         EXPECT_EQ(filesMovedAside().size(), 1u);
 
         store()->setIntegerForKey("coincount", 9);
@@ -244,12 +240,12 @@ TEST_F(UserDefaultTest, StoreLockedByAnotherOwnerIsLeftAlone) {
     ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
               SQLITE_OK);
 
-    _logs.clear();
+    _log.clear();
     EXPECT_EQ(store()->getIntegerForKey("coincount", -1), -1) << "this run works from memory";
     store()->setIntegerForKey("coincount", 5);
     EXPECT_EQ(store()->getIntegerForKey("coincount"), 5);
-    ASSERT_FALSE(_logs.empty());
-    EXPECT_NE(_logs[0].find("locked"), std::string::npos) << _logs[0];
+    ASSERT_FALSE(logs().empty());
+    EXPECT_NE(logs()[0].find("locked"), std::string::npos) << logs()[0];
     EXPECT_TRUE(filesMovedAside().empty()) << "a locked store is not damaged";
     UserDefault::destroyInstance();
 
@@ -266,8 +262,8 @@ TEST_F(UserDefaultTest, UnusableLocationFallsBackToMemory) {
     store()->setIntegerForKey("coincount", 3);
     EXPECT_EQ(store()->getIntegerForKey("coincount"), 3) << "values still work for this run";
     store()->flush();  // nowhere to write to: must simply return
-    EXPECT_FALSE(_logs.empty());
-    EXPECT_NE(_logs.back().find("memory"), std::string::npos) << _logs.back();
+    EXPECT_FALSE(logs().empty());
+    EXPECT_NE(logs().back().find("memory"), std::string::npos) << logs().back();
 }
 
 } // namespace

@@ -21,8 +21,8 @@ namespace engine {
 namespace {
 
 // Level 1 (deflate_fast) gave files about 1.2x libpng's default on a game
-// capture for a quarter of its single-thread time; higher levels cost more
-// than they save here. See bench/bench_png_encode.cpp.
+// capture for a fifth of its single-thread time; higher levels cost more than
+// they save here. See bench/bench_png_encode.cpp.
 constexpr int kDeflateLevel = 1;
 constexpr uint8_t kFilterUp = 2;
 // Below this much filtered data per band a thread costs more than it saves.
@@ -271,18 +271,21 @@ bool encodePngFast(const uint8_t* rgba, int width, int height, const PngFastOpti
 
         // Band 0 runs on the calling thread; a thread that cannot be started
         // has its band done here as well.
+        // Both lists are reserved first: once a thread runs, nothing below
+        // may throw before it is joined.
         std::vector<std::thread> workers;
-        std::vector<int> inline_bands;
+        std::vector<int> inlineBands;
         workers.reserve(bands.size());
+        inlineBands.reserve(bands.size());
         for (int i = 1; i < bandCount; ++i) {
             try {
                 workers.emplace_back(compressBand, std::cref(job), false, i == bandCount - 1, std::ref(bands[i]));
             } catch (const std::system_error&) {
-                inline_bands.push_back(i);
+                inlineBands.push_back(i);
             }
         }
         compressBand(job, true, bandCount == 1, bands[0]);
-        for (int i : inline_bands) compressBand(job, false, i == bandCount - 1, bands[i]);
+        for (int i : inlineBands) compressBand(job, false, i == bandCount - 1, bands[i]);
         for (auto& t : workers) t.join();
 
         size_t total = 8 + 25 + 16 + 12;

@@ -122,14 +122,18 @@ int UserDefault::openStore(const std::string& path, std::string* error) {
     // failing get later on; the store is tiny, so checking it is cheap.
     std::string check;
     sqlite3_stmt* quick = nullptr;
-    if (sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &quick, nullptr) == SQLITE_OK &&
-        sqlite3_step(quick) == SQLITE_ROW) {
+    rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &quick, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(quick);
+    if (rc == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(quick, 0);
         check = text ? reinterpret_cast<const char*>(text) : "";
-    } else {
-        check = sqlite3_errmsg(_db);
     }
     sqlite3_finalize(quick);
+    if (rc != SQLITE_ROW) {  // could not even run the check (locked, unreadable)
+        *error = sqlite3_errmsg(_db);
+        closeStore();
+        return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    }
     if (check != "ok") {
         *error = "integrity check failed: " + check;
         closeStore();
@@ -165,9 +169,15 @@ void UserDefault::openInMemory() {
 }
 
 void UserDefault::moveAsideAndStartFresh(const std::string& path, const std::string& reason) {
+    if (!pathExists(path)) {  // nothing to move: the folder itself is unusable
+        logWithTag(LogLevel::Error, kTag, "cannot create store %s (%s); keeping values in memory for this run",
+                   path.c_str(), reason.c_str());
+        openInMemory();
+        return;
+    }
     std::string aside = path + ".corrupt-" + timestamp();
     for (int n = 2; pathExists(aside); ++n) aside = path + ".corrupt-" + timestamp() + "-" + std::to_string(n);
-    if (pathExists(path) && std::rename(path.c_str(), aside.c_str()) != 0) {
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
         logWithTag(LogLevel::Error, kTag, "store %s is unusable (%s) and cannot be moved aside; "
                    "keeping values in memory for this run", path.c_str(), reason.c_str());
     } else {

@@ -199,11 +199,40 @@ public:
     void unscheduleUpdate();
     void unscheduleAllCallbacks();
     virtual void update(float delta) {}
+
+    // The same keyed by a member function of the node's class:
+    // schedule(&HomeLayer::tick, 0.5f), scheduleOnce(&LoadingLayer::enterHomeScene, 4.5f).
+    template <typename T>
+    void schedule(void (T::*selector)(float), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
+        T* self = static_cast<T*>(this);
+        schedule([self, selector](float dt) { (self->*selector)(dt); }, interval, repeat, delay, selectorKey(selector));
+    }
+    template <typename T>
+    void scheduleOnce(void (T::*selector)(float), float delay) {
+        schedule(selector, 0, 0, delay);
+    }
+    template <typename T>
+    void unschedule(void (T::*selector)(float)) { unschedule(selectorKey(selector)); }
+    template <typename T>
+    bool isScheduled(void (T::*selector)(float)) const { return isScheduled(selectorKey(selector)); }
+    static constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
     Scheduler* getScheduler() const { return _scheduler; }
 
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
 protected:
+    // A stable key for a member function pointer: its bytes in hex.
+    template <typename F>
+    static std::string selectorKey(F selector) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&selector);
+        static const char* hex = "0123456789abcdef";
+        std::string key = "selector:";
+        for (size_t i = 0; i < sizeof(F); ++i) {
+            key += hex[bytes[i] >> 4];
+            key += hex[bytes[i] & 15];
+        }
+        return key;
+    }
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool doCleanup);
     void markTransformDirty() { _transformDirty = true; _inverseDirty = true; }

@@ -101,3 +101,30 @@ TEST_F(SchedulerTest, UpdateRunsBeforeTimersAndStopsWhenUnscheduled) {
 }
 
 } // namespace
+
+namespace {
+
+class Ticker : public engine::Node {
+public:
+    int ticks = 0, onces = 0;
+    void tick(float) { ++ticks; }
+    void once(float) { ++onces; }
+};
+
+TEST_F(SchedulerTest, MemberFunctionsAreKeysToo) {
+    auto* t = new Ticker();
+    t->autorelease();
+    node->addChild(t);
+    t->schedule(&Ticker::tick, 0.05f);
+    t->scheduleOnce(&Ticker::once, 0.1f);
+    EXPECT_TRUE(t->isScheduled(&Ticker::tick));
+    env.advance(0.2f);
+    EXPECT_EQ(t->ticks, 4);
+    EXPECT_EQ(t->onces, 1);
+    t->unschedule(&Ticker::tick);
+    EXPECT_FALSE(t->isScheduled(&Ticker::tick));
+    env.advance(0.2f);
+    EXPECT_EQ(t->ticks, 4);
+}
+
+} // namespace

@@ -105,14 +105,10 @@ void Renderer::applyBlend(const BlendFunc& b) {
     _currentBlend = b;
 }
 
-void Renderer::drawQuadRange(const Command& c) {
-    c.state->apply(_target.projection, Mat4());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, c.textureName);
-    applyBlend(c.blend);
-    for (size_t done = 0; done < c.quadCount; done += kMaxQuadsPerDraw) {
-        size_t n = std::min(kMaxQuadsPerDraw, c.quadCount - done);
-        size_t base = (c.firstQuad + done) * sizeof(V3F_C4B_T2F_Quad);
+void Renderer::drawBoundQuads(size_t firstQuad, size_t count) {
+    for (size_t done = 0; done < count; done += kMaxQuadsPerDraw) {
+        size_t n = std::min(kMaxQuadsPerDraw, count - done);
+        size_t base = (firstQuad + done) * sizeof(V3F_C4B_T2F_Quad);
         glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
                               reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, x)));
         glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
@@ -123,6 +119,14 @@ void Renderer::drawQuadRange(const Command& c) {
         ++_drawCalls;
         _drawnQuads += static_cast<unsigned>(n);
     }
+}
+
+void Renderer::drawQuadRange(const Command& c) {
+    c.state->apply(_target.projection, Mat4());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, c.textureName);
+    applyBlend(c.blend);
+    drawBoundQuads(c.firstQuad, c.quadCount);
 }
 
 void Renderer::render() {
@@ -177,19 +181,7 @@ void Renderer::drawNow(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* t
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : 0);
     applyBlend(blend);
-    for (size_t done = 0; done < count; done += kMaxQuadsPerDraw) {
-        size_t n = std::min(kMaxQuadsPerDraw, count - done);
-        size_t base = done * sizeof(V3F_C4B_T2F_Quad);
-        glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
-                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, x)));
-        glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
-                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, color)));
-        glVertexAttribPointer(GLProgram::ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
-                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, u)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
-        ++_drawCalls;
-        _drawnQuads += static_cast<unsigned>(n);
-    }
+    drawBoundQuads(0, count);
     CHECK_GL_ERROR();
 }
 

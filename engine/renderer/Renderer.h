@@ -86,6 +86,8 @@ private:
         std::function<void()> fn;
     };
     void drawQuadRange(const Command& c);
+    // Draws quads of the bound vertex buffer, in pieces the 16-bit indices can address.
+    void drawBoundQuads(size_t firstQuad, size_t count);
     void applyBlend(const BlendFunc& b);
     void bindBuffers();
 

@@ -1,0 +1,108 @@
+#include "frame/AppDelegate.h"
+
+#include <sys/time.h>
+
+#include <cstdlib>
+
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "frame/DataContainer.h"
+#include "frame/DaxVisibleRect.h"
+#include "frame/GameController.h"
+#include "frame/SoundPlayer.h"
+#include "platform/GLView.h"
+#if __has_include("platform/GLViewSDL.h")
+#include "platform/GLViewSDL.h"
+#define FROSTGAME_HAS_SDL_VIEW 1
+#endif
+
+using engine::Director;
+
+namespace {
+
+AppDelegate::TimeSource& timeSource() {
+    static AppDelegate::TimeSource source;
+    return source;
+}
+
+std::function<void()>& itemUnlockSetup() {
+    static std::function<void()> setup;
+    return setup;
+}
+
+// Only reached where no host made a view first (hosts normally do).
+engine::GLView* createDefaultView() {
+    const char* name = "My Game";
+#ifdef FROSTGAME_HAS_SDL_VIEW
+    if (engine::GLViewSDL::isDisplayAvailable())
+        if (engine::GLView* window = engine::GLViewSDL::create(name, 540, 960)) return window;
+#endif
+    return engine::GLViewHeadless::create(name, 640, 960);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+int32_t AppDelegate::seedFromTime(const WallTime& time) {
+    // 32-bit signed arithmetic with wrap-around, done unsigned to stay defined.
+    uint32_t ms = static_cast<uint32_t>(time.seconds) * 1000u + static_cast<uint32_t>(time.microseconds / 1000);
+    return static_cast<int32_t>(ms);
+}
+
+void AppDelegate::setTimeSource(TimeSource source) { timeSource() = std::move(source); }
+
+AppDelegate::WallTime AppDelegate::now() {
+    if (timeSource()) return timeSource()();
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return WallTime{static_cast<long>(tv.tv_sec), static_cast<long>(tv.tv_usec)};
+}
+
+void AppDelegate::setItemUnlockSetup(std::function<void()> setup) { itemUnlockSetup() = std::move(setup); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    if (!director->getOpenGLView()) {
+        engine::GLView* view = createDefaultView();
+        if (view) director->setOpenGLView(view);
+        else engine::logWithTag(engine::LogLevel::Error, "AppDelegate", "no view could be created");
+    }
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+
+    DaxVisibleRect::setupVisibleRect(640, 960);
+
+    DataContainer* catalogue = DataContainer::getInstance();
+    catalogue->loadCupsAndLidsInfoFromFile("config/cupandlid.plist");
+    catalogue->loadTasteSelectBtnsInfoFromFile("config/taste_select.plist");
+    catalogue->loadTasteSelectedHSBInfo("config/flavorhsb.plist");
+    catalogue->loadDecorationInfo("config/decoration.plist");
+    catalogue->checkColourTableCoversFlavours();
+
+    // Item unlock state: ItemUnlockManager::getInstance() goes here once it
+    // exists (it writes the unlock texts from the catalogue on first start).
+    if (itemUnlockSetup()) itemUnlockSetup()();
+
+    // First scene: the loading scene once it registers itself; until then
+    // the scene controller shows the placeholder.
+    if (engine::Scene* first = GameController::getInstance()->createScene(SceneId::Loading))
+        director->runWithScene(first);
+
+    srand48(seedFromTime(now()));
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    SoundPlayer::pauseBackgroundMusic();
+    SoundPlayer::pauseAllEffects();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    SoundPlayer::resumeAllEffects();
+    SoundPlayer::resumeBackgroundMusic();
+}

@@ -1,0 +1,45 @@
+#include "frame/SoundPlayer.h"
+
+#include "audio/SimpleAudioEngine.h"
+#include "base/UserDefault.h"
+
+using engine::SimpleAudioEngine;
+using engine::UserDefault;
+
+namespace {
+const char* const kMusicOffKey = "isMusicOff";
+}
+
+bool SoundPlayer::isMusicOff() { return UserDefault::getInstance()->getBoolForKey(kMusicOffKey, false); }
+
+void SoundPlayer::setMusicOff(bool off) {
+    float volume = off ? 0.0f : 1.0f;
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    audio->setBackgroundMusicVolume(volume);
+    audio->setEffectsVolume(volume);
+    UserDefault::getInstance()->setBoolForKey(kMusicOffKey, off);
+    UserDefault::getInstance()->flush();
+}
+
+void SoundPlayer::applySwitch() {
+    float volume = isMusicOff() ? 0.0f : 1.0f;
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    audio->setBackgroundMusicVolume(volume);
+    audio->setEffectsVolume(volume);
+}
+
+void SoundPlayer::playEffectByFile(const std::string& path, bool loop) {
+    SimpleAudioEngine::getInstance()->playEffect(path, loop, 1.0f, 0.0f, 1.0f);
+    applySwitch();
+}
+
+void SoundPlayer::playBackgroundMusic(const std::string& path, bool loop) {
+    SimpleAudioEngine::getInstance()->playBackgroundMusic(path, loop);
+    applySwitch();
+}
+
+void SoundPlayer::stopAllEffects() { SimpleAudioEngine::getInstance()->stopAllEffects(); }
+void SoundPlayer::pauseBackgroundMusic() { SimpleAudioEngine::getInstance()->pauseBackgroundMusic(); }
+void SoundPlayer::resumeBackgroundMusic() { SimpleAudioEngine::getInstance()->resumeBackgroundMusic(); }
+void SoundPlayer::pauseAllEffects() { SimpleAudioEngine::getInstance()->pauseAllEffects(); }
+void SoundPlayer::resumeAllEffects() { SimpleAudioEngine::getInstance()->resumeAllEffects(); }

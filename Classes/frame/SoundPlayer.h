@@ -1,0 +1,28 @@
+#pragma once
+// Every sound of the game goes through here. The player's sound switch
+// (persisted as "isMusicOff") works through the engine's global music and
+// effect volumes: it never stops or skips a sound, and every play call
+// re-applies it right after starting the sound.
+#include <string>
+
+class SoundPlayer {
+public:
+    SoundPlayer() = delete;
+
+    static bool isMusicOff();
+    // Sets both volumes at once (so playing music goes silent or audible
+    // without restarting), then stores and flushes the switch.
+    static void setMusicOff(bool off);
+
+    static void playEffectByFile(const std::string& path, bool loop = false);
+    static void playBackgroundMusic(const std::string& path, bool loop = true);
+
+    static void stopAllEffects();
+    static void pauseBackgroundMusic();
+    static void resumeBackgroundMusic();
+    static void pauseAllEffects();
+    static void resumeAllEffects();
+
+private:
+    static void applySwitch();
+};

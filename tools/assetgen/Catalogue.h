@@ -35,6 +35,10 @@ void drawMask(Pic& p);
 // A straw picture (120 x 660).
 void drawStraw(int i, Pic& p);
 
+// Draws a whole drink (lid, cup, two-flavour slush, straw; straw -1 = none)
+// with the cup centre at (cx, cy) and cup pixels scaled by k.
+void composeDrink(Pic& out, double cx, double cy, double k, int cup, int lid, int f1, int f2, int straw);
+
 void makeCups(Pack& pack);
 void makeLids(Pack& pack);
 void makeMachines(Pack& pack);

@@ -2,6 +2,7 @@
 // Pictures and a font for the widget tests, made in a temporary asset root so
 // the tests know every size exactly and do not depend on the content pack.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ inline bool writePicture(const std::string& root, const std::string& relPath, in
     }
     std::vector<uint8_t> png;
     if (!engine::Image::encodePNG(px.data(), w, h, true, png)) return false;
-    std::string full = root + "/" + relPath;
-    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    return engine::FileUtils::getInstance()->writeDataToFile(png, full);
+    std::filesystem::path full = std::filesystem::path(root) / relPath;
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
 }
 
 // The game's font under its asset name: the content pack's own when it is

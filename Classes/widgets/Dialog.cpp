@@ -1,0 +1,110 @@
+#include "Dialog.h"
+
+#include "2d/Sprite.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListener.h"
+#include "frame/DaxVisibleRect.h"
+#include "ui/ControlButton.h"
+#include "ui/Label.h"
+#include "widgets/QuillHelper.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kFrameImage = "dialog/frame.png";
+const char* const kFont = "fonts/BRLNSDB.TTF";
+// Stand-in frame size when the frame picture is missing, so the text and
+// the buttons still have their places and the dialog can be answered.
+const Size kFallbackFrameSize(520, 400);
+
+} // namespace
+
+Dialog* Dialog::createDialogWithText(const std::string& text, DialogType type, int fontSize) {
+    auto* dialog = new (std::nothrow) Dialog();
+    if (dialog && dialog->initWithText(text, type, fontSize)) {
+        dialog->autorelease();
+        return dialog;
+    }
+    delete dialog;
+    return nullptr;
+}
+
+bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize) {
+    if (!Layer::init()) return false;
+
+    // Claims every touch and swallows it: nothing under the dialog can be
+    // touched while it exists. Its own buttons are drawn above this layer,
+    // so they still see touches first.
+    auto* blocker = EventListenerTouchOneByOne::create();
+    blocker->setSwallowTouches(true);
+    blocker->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, this);
+
+    Size overlaySize = DaxVisibleRect::getRealDesignSize();
+    if (overlaySize.width <= 0 || overlaySize.height <= 0) overlaySize = Director::getInstance()->getWinSize();
+    auto* overlay = LayerColor::create(Color4B(0, 0, 0, kOverlayAlpha), overlaySize.width, overlaySize.height);
+    overlay->setPosition(Vec2::ZERO);
+    addChild(overlay);
+
+    Sprite* frame = Sprite::create(kFrameImage);
+    if (!frame) {
+        logWithTag(LogLevel::Warning, "Dialog", "no %s, the dialog is shown without its frame", kFrameImage);
+        frame = Sprite::create();
+        frame->setContentSize(kFallbackFrameSize);
+    }
+    DaxVisibleRect::setPositionAdapted(frame, DaxVisibleRect::getDesignCenter(), BorderNone, BorderNone);
+    addChild(frame);
+    const float midX = frame->getContentSize().width * 0.5f;
+
+    textLabel = Label::createWithTTF(text, kFont, static_cast<float>(fontSize));
+    if (textLabel) {
+        textLabel->setWidth(kTextWidth);
+        textLabel->setAlignment(TextHAlignment::CENTER);
+        textLabel->setPosition(midX, 265);
+        frame->addChild(textLabel);
+    } else {
+        logWithTag(LogLevel::Warning, "Dialog", "no font %s, the message \"%s\" is not shown", kFont, text.c_str());
+    }
+
+    struct ButtonSpec {
+        ControlButton** slot;
+        const char* image;
+        const char* name;
+        float dx;
+    };
+    const ButtonSpec specs[] = {
+        {&yesButton, "dialog/yes.png", "BtnYes", 90},
+        {&noButton, "dialog/no.png", "BtnNo", -90},
+        {&okButton, "dialog/ok.png", "BtnOk", 0},
+    };
+    for (const ButtonSpec& spec : specs) {
+        ControlButton* button = QuillHelper::getButton(spec.image, spec.image);
+        button->setZoomOnTouchDown(false);
+        button->setPosition(midX + spec.dx, 100);
+        button->setName(spec.name);
+        button->addTargetWithActionForControlEvents(
+            this, [this](Ref* sender, Control::EventType) { btnClicked(sender); },
+            Control::EventType::TOUCH_UP_INSIDE);
+        frame->addChild(button);
+        *spec.slot = button;
+    }
+
+    const bool okOnly = type == DialogTypeOk;
+    yesButton->setVisible(!okOnly);
+    noButton->setVisible(!okOnly);
+    okButton->setVisible(okOnly);
+    return true;
+}
+
+void Dialog::btnClicked(Ref* sender) {
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node || !delegate) return;
+    // The tag is read at press time, so a creator may retag the dialog.
+    const std::string& name = node->getName();
+    if (name == "BtnYes") delegate->btnYesClicked(getTag(), sender);
+    else if (name == "BtnNo") delegate->btnNoClicked(getTag(), sender);
+    else if (name == "BtnOk") delegate->btnOkClicked(getTag(), sender);
+}

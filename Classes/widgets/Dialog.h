@@ -1,0 +1,56 @@
+#pragma once
+// The game's message box: a full-screen layer that darkens the scene, takes
+// every touch beneath it and shows a framed text with OK, or Yes and No. It
+// never closes itself: it reports the pressed button with its own tag to its
+// delegate, and the delegate removes it.
+#include <string>
+
+#include "2d/Scene.h"
+
+namespace engine {
+class ControlButton;
+class Label;
+class Ref;
+} // namespace engine
+
+enum DialogType {
+    DialogTypeOk = 0,
+    DialogTypeYesNo = 1,  // any value other than DialogTypeOk shows Yes and No
+};
+
+// Answers a dialog. `tag` is the dialog's tag when the button was pressed,
+// `sender` the button.
+class DialogDelegate {
+public:
+    virtual ~DialogDelegate() = default;
+    virtual void btnYesClicked(int tag, engine::Ref* sender) = 0;
+    virtual void btnNoClicked(int tag, engine::Ref* sender) = 0;
+    virtual void btnOkClicked(int tag, engine::Ref* sender) = 0;
+};
+
+class Dialog : public engine::Layer {
+public:
+    static Dialog* createDialogWithText(const std::string& text, DialogType type, int fontSize);
+    bool initWithText(const std::string& text, DialogType type, int fontSize);
+
+    void setDelegate(DialogDelegate* d) { delegate = d; }
+    DialogDelegate* getDelegate() const { return delegate; }
+
+    engine::Label* getTextLabel() const { return textLabel; }
+    engine::ControlButton* getYesButton() const { return yesButton; }
+    engine::ControlButton* getNoButton() const { return noButton; }
+    engine::ControlButton* getOkButton() const { return okButton; }
+
+    static constexpr uint8_t kOverlayAlpha = 150;
+    static constexpr float kTextWidth = 400;
+
+protected:
+    Dialog() = default;
+    void btnClicked(engine::Ref* sender);
+
+    engine::Label* textLabel = nullptr;
+    engine::ControlButton* yesButton = nullptr;
+    engine::ControlButton* noButton = nullptr;
+    engine::ControlButton* okButton = nullptr;
+    DialogDelegate* delegate = nullptr;
+};

@@ -1,0 +1,228 @@
+// frostcup: the game on a Linux desktop. In a window (SDL2, GL ES 2) it is
+// played with mouse or touch screen; with --headless --script it plays a
+// script off-screen on a virtual clock for QA, demos and tests.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "AssetLocator.h"
+#include "CommandLine.h"
+#include "DataDirs.h"
+#include "DesktopApp.h"
+#include "HostServices.h"
+#include "LogTap.h"
+#include "Script.h"
+#include "ScriptRunner.h"
+#include "WindowPlacement.h"
+#include "audio/SimpleAudioEngine.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/UserDefault.h"
+#include "frame/DaxVisibleRect.h"
+#include "frame/GameController.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+#include "platform/GLViewSDL.h"
+
+using namespace frostcup;
+using engine::LogLevel;
+using engine::logWithTag;
+
+namespace {
+
+const char* const kTag = "frostcup";
+const char* const kTitle = "Frostcup";
+
+// A headless run without --data-dir plays in a fresh folder, so scripts are
+// reproducible and never touch the player's own saves.
+struct TemporaryDataDir {
+    std::string path;
+    ~TemporaryDataDir() {
+        if (path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::string makeTemporaryDir() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string pattern = base + "/frostcup-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+// Everything the game writes goes under the data directory; an unusable one
+// falls back to a temporary folder for this run, with a line saying so.
+bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
+    std::string root = opt.dataDir;
+    if (root.empty() && opt.headless) root = temp.path = makeTemporaryDir();
+    if (root.empty()) root = defaultDataRoot(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (root.empty()) {
+        logWithTag(LogLevel::Warning, kTag, "neither XDG_DATA_HOME nor HOME is set; saves go to a temporary folder");
+        root = temp.path = makeTemporaryDir();
+    }
+    DataDirs dirs = dataDirsUnder(root);
+    std::string problem = createDataDirs(dirs);
+    if (!problem.empty()) {
+        logWithTag(LogLevel::Error, kTag, "%s; this run keeps its saves in a temporary folder (use --data-dir)",
+                   problem.c_str());
+        temp.path = makeTemporaryDir();
+        dirs = dataDirsUnder(temp.path);
+        problem = createDataDirs(dirs);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "frostcup: %s\n", problem.c_str());
+            return false;
+        }
+    }
+
+    const AssetSearch assets = locateAssets(opt.assetsDir, currentExecutablePath());
+    std::string assetRoot = assets.found;
+    if (assetRoot.empty()) {
+        std::string where;
+        for (const std::string& s : assets.searched) where += (where.empty() ? "" : ", ") + s;
+        if (!opt.assetsDir.empty()) {
+            std::fprintf(stderr, "frostcup: %s is not a content pack (no config/cupandlid.plist in it)\n",
+                         opt.assetsDir.c_str());
+            return false;
+        }
+        // Play on anyway: the engine names every missing picture, the game keeps running.
+        logWithTag(LogLevel::Error, kTag, "no content pack found (looked in %s); pictures and sounds will be missing. "
+                   "Point to one with --assets DIR", where.c_str());
+        assetRoot = assets.searched.empty() ? "assets" : assets.searched.back();
+    }
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(assetRoot);
+    files->setWritablePath(dirs.writable);
+    engine::UserDefault::setStoreFilePath(dirs.storeFile);
+    HostServices::getInstance()->setStoragePath(dirs.storage);
+    logWithTag(LogLevel::Info, kTag, "content pack %s, data %s", assetRoot.c_str(), dirs.root.c_str());
+    return true;
+}
+
+void shutDown() {
+    engine::Director::destroyInstance();
+    engine::SimpleAudioEngine::end();
+    engine::UserDefault::destroyInstance();  // commits the store
+}
+
+int runHeadless(const Options& opt, LogTap& logTap) {
+    std::string text;
+    if (!readFile(opt.scriptFile, text)) {
+        std::fprintf(stderr, "frostcup: cannot read the script %s\n", opt.scriptFile.c_str());
+        return 2;
+    }
+    // Check every line before playing, so a typo at the end does not waste a long run.
+    const ParsedScript script = parseScript(text);
+    if (!script.error.empty()) {
+        std::fprintf(stderr, "frostcup: %s:%s\n", opt.scriptFile.c_str(), script.error.c_str());
+        return 1;
+    }
+
+    const WindowSize size = opt.size.value_or(WindowSize{640, 960});
+    engine::GLViewHeadless* view = engine::GLViewHeadless::create(kTitle, size.width, size.height);
+    if (!view) {
+        std::fprintf(stderr, "frostcup: the headless OpenGL ES back-end (EGL surfaceless, Mesa) did not start\n");
+        return 2;
+    }
+    engine::Director::getInstance()->setOpenGLView(view);
+
+    DesktopApp app(opt.seed);
+    if (!app.applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "frostcup: the game did not start\n");
+        shutDown();
+        return 2;
+    }
+
+    ScriptGameHooks hooks;
+    hooks.placeDesignPoint = [](const engine::Vec2& p) {
+        return DaxVisibleRect::getPositionAdapted(p, BorderNone, BorderNone);
+    };
+    hooks.setCoins = [](int coins) { GameController::getInstance()->setCoinsCount(coins); };
+    ScriptRunner runner(view, hooks, &logTap, opt.screenshotDir);
+
+    const auto started = std::chrono::steady_clock::now();
+    const ScriptResult result = runner.run(script.commands);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    logWithTag(LogLevel::Info, "script", "%s: %d frames (%.2f s of play) in %.2f s", opt.scriptFile.c_str(),
+               result.framesRun, result.virtualSeconds, wall);
+    if (result.exitStatus != 0)
+        std::fprintf(stderr, "frostcup: %s:%s\n", opt.scriptFile.c_str(), result.failure.c_str());
+    shutDown();
+    return result.exitStatus;
+}
+
+int runWindowed(const Options& opt) {
+    if (!engine::GLViewSDL::isDisplayAvailable()) {
+        std::fprintf(stderr, "frostcup: no display to open a window on; to play a script without one, run "
+                             "frostcup --headless --script FILE (see --help)\n");
+        return 2;
+    }
+    // Keep video up while measuring the display and opening the window.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const WindowSize size = opt.size ? *opt.size : (videoUp ? defaultWindowSize() : fitPortraitWindow(0, 0));
+    engine::GLViewSDL* view = engine::GLViewSDL::create(kTitle, size.width, size.height, opt.fullscreen);
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!view) {
+        std::fprintf(stderr, "frostcup: no OpenGL ES 2 window could be opened on this display (see the line "
+                             "above); frostcup --headless --script FILE plays without one\n");
+        return 2;
+    }
+    engine::Director::getInstance()->setOpenGLView(view);
+
+    DesktopApp app(opt.seed);
+    // Minimised, hidden or unfocused is the phone's "app in background".
+    view->setLifecycleCallbacks([&app] { app.applicationDidEnterBackground(); },
+                                [&app] { app.applicationWillEnterForeground(); });
+    const int status = app.run();
+    view->setLifecycleCallbacks(nullptr, nullptr);
+    shutDown();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    const std::string error = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), opt);
+    if (!error.empty()) {
+        std::fprintf(stderr, "frostcup: %s\nTry 'frostcup --help'.\n", error.c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+
+    LogTap logTap;  // from the very start, so expect-log sees start-up lines too
+    TemporaryDataDir temp;
+    if (!setUpFiles(opt, temp)) return 2;
+
+    // Off-screen runs and --mute play through the mixer without opening a
+    // sound device: nothing is heard, and the saved sound switch is untouched.
+    if (opt.headless || opt.mute) engine::SimpleAudioEngine::setDeviceOutputEnabled(false);
+
+    return opt.headless ? runHeadless(opt, logTap) : runWindowed(opt);
+}

@@ -38,6 +38,12 @@ inline engine::Texture2D* solidTexture(const std::string& key, engine::Color4B c
     return Director::getInstance()->getTextureCache()->addImage(img.get(), key);
 }
 
+// A solid picture that Sprite::create(name) & co. find as if it were a file
+// of the content pack.
+inline engine::Texture2D* solidPicture(const std::string& name, engine::Color4B c, int w = 16, int h = 16) {
+    return solidTexture(engine::FileUtils::getInstance()->fullPathForFilename(name), c, w, h);
+}
+
 // A 640 x 960 headless screen running an empty scene on black.
 class SceneTest : public ::testing::Test {
 protected:

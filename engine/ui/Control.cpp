@@ -1,0 +1,95 @@
+#include "ui/Control.h"
+
+#include "event/EventDispatcher.h"
+#include "event/EventListener.h"
+#include "event/Touch.h"
+
+namespace engine {
+
+Control::~Control() {
+    if (_touchListener) {
+        _eventDispatcher->removeEventListener(_touchListener);
+        _touchListener->release();
+    }
+}
+
+bool Control::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _touchListener = EventListenerTouchOneByOne::create();
+    _touchListener->retain();
+    _touchListener->setSwallowTouches(true);
+    _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    return true;
+}
+
+void Control::addTargetWithActionForControlEvents(Ref* target, const Handler& action, EventType events) {
+    if (!action) return;
+    _targets.push_back({target, action, static_cast<int>(events)});
+}
+
+void Control::removeTargetWithActionForControlEvents(Ref* target, EventType events) {
+    const int mask = static_cast<int>(events);
+    for (auto it = _targets.begin(); it != _targets.end();) {
+        if (it->target == target) {
+            it->events &= ~mask;
+            if (it->events == 0) {
+                it = _targets.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+}
+
+void Control::sendActionsForControlEvents(EventType events) {
+    // A handler may remove this control or change the targets: work on a copy
+    // and keep the control alive until all handlers ran.
+    RefPtr<Control> keep(this);
+    const std::vector<Target> targets = _targets;
+    for (int bit = 1; bit <= static_cast<int>(EventType::VALUE_CHANGED); bit <<= 1) {
+        if (!(static_cast<int>(events) & bit)) continue;
+        for (const Target& t : targets)
+            if (t.events & bit) t.action(this, static_cast<EventType>(bit));
+    }
+}
+
+void Control::setEnabled(bool enabled) {
+    _enabled = enabled;
+    needsLayout();
+}
+
+void Control::setSelected(bool selected) {
+    _selected = selected;
+    needsLayout();
+}
+
+void Control::setHighlighted(bool highlighted) {
+    _highlighted = highlighted;
+    needsLayout();
+}
+
+Control::State Control::getState() const {
+    if (!_enabled) return State::DISABLED;
+    if (_selected) return State::SELECTED;
+    if (_highlighted) return State::HIGH_LIGHTED;
+    return State::NORMAL;
+}
+
+bool Control::isTouchInside(Touch* touch) const {
+    if (!touch) return false;
+    const Vec2 local = convertToNodeSpace(touch->getLocation());
+    return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(local);
+}
+
+bool Control::hasVisibleParents() const {
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,302 @@
+#include "platform/GLViewSDL.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "base/Director.h"
+#include "base/Log.h"
+#include "renderer/GL.h"
+
+namespace engine {
+
+namespace {
+
+// SDL's GLX path cannot make a GL ES context on Mesa/X11; EGL can.
+bool initVideo() {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logWithTag(LogLevel::Error, "glview", "window: SDL video did not start: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool isVirtualDriver(const char* driver) {
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+KeyCode mapKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return KeyCode::KEY_BACK;
+    case SDLK_PAUSE: return KeyCode::KEY_PAUSE;
+    case SDLK_SCROLLLOCK: return KeyCode::KEY_SCROLL_LOCK;
+    case SDLK_PRINTSCREEN: return KeyCode::KEY_PRINT;
+    case SDLK_SYSREQ: return KeyCode::KEY_SYSREQ;
+    case SDLK_TAB: return KeyCode::KEY_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::KEY_RETURN;
+    case SDLK_SPACE: return KeyCode::KEY_SPACE;
+    case SDLK_F11: return KeyCode::KEY_F11;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return KeyCode::KEY_MENU;
+    case SDLK_LEFT: return KeyCode::KEY_LEFT_ARROW;
+    case SDLK_RIGHT: return KeyCode::KEY_RIGHT_ARROW;
+    case SDLK_UP: return KeyCode::KEY_UP_ARROW;
+    case SDLK_DOWN: return KeyCode::KEY_DOWN_ARROW;
+    default: return KeyCode::KEY_NONE;
+    }
+}
+
+} // namespace
+
+bool GLViewSDL::isDisplayAvailable() {
+    if (!initVideo()) return false;
+    const bool real = !isVirtualDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+GLViewSDL* GLViewSDL::create(const std::string& title, int width, int height, bool fullscreen, bool resizable) {
+    auto* v = new GLViewSDL();
+    if (!v->init(title, width, height, fullscreen, resizable)) {
+        delete v;
+        return nullptr;
+    }
+    v->autorelease();
+    return v;
+}
+
+bool GLViewSDL::init(const std::string& title, int width, int height, bool fullscreen, bool resizable) {
+    _viewName = title;
+    if (width <= 0 || height <= 0) {
+        logWithTag(LogLevel::Error, "glview", "window: invalid size %dx%d", width, height);
+        return false;
+    }
+    if (!initVideo()) return false;
+    _videoInitialised = true;
+    // With no display SDL falls back to its offscreen driver: a window nobody
+    // sees. Only take it when it was asked for (tests set SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (isVirtualDriver(driver) && !(wanted && driver && SDL_strcasecmp(wanted, driver) == 0)) {
+        logWithTag(LogLevel::Error, "glview", "window: no display to open a window on (SDL video driver: %s)",
+                   driver ? driver : "none");
+        return false;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!_window) {
+        logWithTag(LogLevel::Error, "glview", "window: cannot open a %dx%d window (%s): %s", width, height,
+                   SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "no video driver", SDL_GetError());
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        logWithTag(LogLevel::Error, "glview", "window: cannot create an OpenGL ES 2.0 context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    // Vsync paces the frame loop; without it the application's timer does.
+    if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    _fullscreen = fullscreen;
+    updateFrameSizeFromDrawable();
+    logWithTag(LogLevel::Info, "glview", "window: %dx%d pixels on %s, %s", static_cast<int>(_frameSize.width),
+               static_cast<int>(_frameSize.height), SDL_GetCurrentVideoDriver(),
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+GLViewSDL::~GLViewSDL() {
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(_window);
+    if (_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GLViewSDL::makeCurrent() {
+    if (_context && SDL_GL_GetCurrentContext() != _context)
+        SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+}
+
+void GLViewSDL::swapBuffers() {
+    if (!_window) return;
+    if (_beforeSwap) _beforeSwap();
+    SDL_GL_SwapWindow(_window);
+}
+
+Size GLViewSDL::getWindowSize() const {
+    int w = 0, h = 0;
+    if (_window) SDL_GetWindowSize(_window, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+void GLViewSDL::updateFrameSizeFromDrawable() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    if (w <= 0 || h <= 0) return;  // minimised windows report 0x0; keep the last size
+    setFrameSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+Vec2 GLViewSDL::windowToPixels(float x, float y) const {
+    Size win = getWindowSize();
+    if (win.width <= 0 || win.height <= 0) return Vec2(x, y);
+    return Vec2(x * _frameSize.width / win.width, y * _frameSize.height / win.height);
+}
+
+void GLViewSDL::setFullscreen(bool on) {
+    if (!_window || on == _fullscreen) return;
+    if (on) SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logWithTag(LogLevel::Warning, "glview", "window: cannot %s fullscreen: %s", on ? "enter" : "leave",
+                   SDL_GetError());
+        return;
+    }
+    _fullscreen = on;
+    // Without a window manager SDL keeps the display's size after leaving
+    // fullscreen; asking for the old size again puts the window back.
+    if (!on && _windowedWidth > 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(_window, &w, &h);
+        if (w != _windowedWidth || h != _windowedHeight) SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+    }
+    logWithTag(LogLevel::Info, "glview", "window: %s fullscreen", on ? "entered" : "left");
+}
+
+void GLViewSDL::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void GLViewSDL::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: end(); break;
+    case SDL_WINDOWEVENT:
+        if (_window && event.window.windowID == SDL_GetWindowID(_window)) handleWindowEvent(event);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touchscreens arrive as finger events; SDL's mouse copies of them would be doubles.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            _mouseDown = true;
+            mouseTouch(TouchPhase::BEGAN, event.button.x, event.button.y);
+        } else if (_mouseDown) {
+            _mouseDown = false;
+            mouseTouch(TouchPhase::ENDED, event.button.x, event.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
+        mouseTouch(TouchPhase::MOVED, event.motion.x, event.motion.y);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: handleFingerEvent(event); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: handleKeyEvent(event); break;
+    default: break;
+    }
+}
+
+void GLViewSDL::mouseTouch(TouchPhase phase, int windowX, int windowY) {
+    const int id = 0;
+    Vec2 p = windowToPixels(static_cast<float>(windowX), static_cast<float>(windowY));
+    switch (phase) {
+    case TouchPhase::BEGAN: handleTouchesBegin(1, &id, &p.x, &p.y); break;
+    case TouchPhase::MOVED: handleTouchesMove(1, &id, &p.x, &p.y); break;
+    case TouchPhase::ENDED: handleTouchesEnd(1, &id, &p.x, &p.y); break;
+    case TouchPhase::CANCELLED: handleTouchesCancel(1, &id, &p.x, &p.y); break;
+    }
+}
+
+void GLViewSDL::handleFingerEvent(const SDL_Event& event) {
+    const SDL_TouchFingerEvent& f = event.tfinger;
+    // Finger positions are normalised to the window; the frame is in pixels.
+    float x = f.x * _frameSize.width, y = f.y * _frameSize.height;
+    int id = 0;
+    auto it = _fingerIds.find(f.fingerId);
+    if (event.type == SDL_FINGERDOWN) {
+        if (it != _fingerIds.end()) return;
+        // The smallest free id, so ids stay small and reusable like a phone's.
+        id = 1;
+        for (bool taken = true; taken; ) {
+            taken = false;
+            for (auto& [finger, used] : _fingerIds)
+                if (used == id) { taken = true; ++id; break; }
+        }
+        _fingerIds[f.fingerId] = id;
+        handleTouchesBegin(1, &id, &x, &y);
+        return;
+    }
+    if (it == _fingerIds.end()) return;
+    id = it->second;
+    if (event.type == SDL_FINGERMOTION) {
+        handleTouchesMove(1, &id, &x, &y);
+    } else {
+        _fingerIds.erase(it);
+        handleTouchesEnd(1, &id, &x, &y);
+    }
+}
+
+void GLViewSDL::handleKeyEvent(const SDL_Event& event) {
+    const bool pressed = event.type == SDL_KEYDOWN;
+    if (pressed && event.key.repeat) return;  // a held key is one press
+    const SDL_Keycode sym = event.key.keysym.sym;
+    if (sym == SDLK_F11 && pressed) toggleFullscreen();
+    KeyCode code = mapKey(sym);
+    if (code != KeyCode::KEY_NONE) handleKey(code, pressed);
+}
+
+void GLViewSDL::handleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: end(); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        updateFrameSizeFromDrawable();
+        logWithTag(LogLevel::Info, "glview", "window: frame is now %dx%d pixels", static_cast<int>(_frameSize.width),
+                   static_cast<int>(_frameSize.height));
+        Director* director = Director::getInstance();
+        if (director->getOpenGLView() == this) director->updateViewport();
+        break;
+    }
+    default: break;
+    }
+}
+
+void GLViewSDL::enterBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    // A finger or button held while the window goes away never sees its release.
+    _mouseDown = false;
+    _fingerIds.clear();
+    cancelAllTouches();
+    notifyBackground();
+}
+
+void GLViewSDL::enterForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    notifyForeground();
+}
+
+} // namespace engine

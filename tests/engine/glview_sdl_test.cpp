@@ -1,0 +1,288 @@
+// The window view on SDL's offscreen driver (chosen here unless the caller
+// picked a driver, so no window opens on a developer's desktop):
+// frame size and design resolution, and the SDL events a desktop delivers
+// (mouse, fingers, keys, window lifecycle, resizes) turned into the engine's
+// touches, keys and callbacks.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "platform/GLViewSDL.h"
+
+using namespace engine;
+
+namespace {
+
+struct SeenTouch {
+    TouchPhase phase;
+    int id;
+    Vec2 location;  // design points
+};
+
+struct SeenKey {
+    KeyCode code;
+    bool pressed;
+};
+
+class GLViewSDLTest : public ::testing::Test {
+protected:
+    GLViewSDL* view = nullptr;
+    std::vector<SeenTouch> touches;
+    std::vector<SeenKey> keys;
+    int backgrounds = 0, foregrounds = 0;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // 450x800 in portrait crops the 640x960 design area at the sides (visible x 50..590).
+        view = GLViewSDL::create("glview-test", 450, 800, false, true);
+        if (!view) GTEST_SKIP() << "no SDL window with a GL ES 2 context on this machine";
+        view->retain();
+        AutoreleasePool::current()->clear();
+        view->setDesignResolutionSize(640, 960, ResolutionPolicy::NO_BORDER);
+        view->pollEvents();  // what SDL queued while opening the window
+        view->setTouchSink([this](TouchPhase phase, const std::vector<Touch*>& ts) {
+            for (Touch* t : ts) touches.push_back({phase, t->getID(), t->getLocation()});
+        });
+        view->setKeySink([this](KeyCode code, bool pressed) { keys.push_back({code, pressed}); });
+        view->setLifecycleCallbacks([this] { ++backgrounds; }, [this] { ++foregrounds; });
+    }
+    void TearDown() override {
+        if (!view) return;
+        Director::destroyInstance();
+        view->release();
+    }
+
+    void deliver(SDL_Event e) {
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        view->pollEvents();
+    }
+    void mouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(view->getWindow());
+        e.button.which = which;
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        deliver(e);
+    }
+    void mouseMotion(int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(view->getWindow());
+        e.motion.which = which;
+        e.motion.x = x;
+        e.motion.y = y;
+        deliver(e);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float nx, float ny) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = nx;
+        e.tfinger.y = ny;
+        deliver(e);
+    }
+    void key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(view->getWindow());
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat ? 1 : 0;
+        deliver(e);
+    }
+    void windowEvent(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(view->getWindow());
+        e.window.event = id;
+        deliver(e);
+    }
+};
+
+void expectNear(const Vec2& actual, const Vec2& expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 0.6f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 0.6f) << what;
+}
+
+TEST_F(GLViewSDLTest, FrameIsTheDrawableAndNoBorderCropsTheSides) {
+    EXPECT_TRUE(view->isOpenGLReady());
+    EXPECT_FALSE(view->isHeadless());
+    EXPECT_EQ(view->getFrameSize().width, 450);
+    EXPECT_EQ(view->getFrameSize().height, 800);
+    EXPECT_NEAR(view->getScaleX(), 800.0f / 960, 1e-4);
+    EXPECT_NEAR(view->getVisibleSize().width, 540, 0.01);
+    EXPECT_NEAR(view->getVisibleSize().height, 960, 0.01);
+    EXPECT_NEAR(view->getVisibleOrigin().x, 50, 0.01);
+}
+
+TEST_F(GLViewSDLTest, LeftMouseButtonIsTouchZeroInDesignPoints) {
+    struct Case {
+        const char* what;
+        int x, y;
+        Vec2 design;
+    };
+    const Case cases[] = {
+        {"window centre", 225, 400, Vec2(320, 480)},
+        {"top left corner: the cropped area's edge", 0, 0, Vec2(50, 960)},
+        {"bottom right", 450, 800, Vec2(590, 0)},
+    };
+    for (const Case& c : cases) {
+        touches.clear();
+        mouseButton(true, c.x, c.y);
+        mouseMotion(c.x, c.y - 80);
+        mouseButton(false, c.x, c.y - 80);
+        ASSERT_EQ(touches.size(), 3u) << c.what;
+        EXPECT_EQ(touches[0].phase, TouchPhase::BEGAN) << c.what;
+        EXPECT_EQ(touches[1].phase, TouchPhase::MOVED) << c.what;
+        EXPECT_EQ(touches[2].phase, TouchPhase::ENDED) << c.what;
+        for (const SeenTouch& t : touches) EXPECT_EQ(t.id, 0) << c.what;
+        expectNear(touches[0].location, c.design, c.what);
+        // 80 window pixels up is 96 design points at this scale.
+        expectNear(touches[2].location, Vec2(c.design.x, c.design.y + 96), c.what);
+    }
+}
+
+TEST_F(GLViewSDLTest, MouseEventsThatAreNotALeftButtonTouchAreIgnored) {
+    mouseMotion(100, 100);  // hovering, no button down
+    mouseButton(true, 100, 100, SDL_BUTTON_RIGHT);
+    mouseButton(false, 100, 100, SDL_BUTTON_RIGHT);
+    mouseButton(false, 100, 100);  // a release without a press (pressed outside the window)
+    // SDL's mouse copies of a touchscreen finger would double every touch.
+    mouseButton(true, 100, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+    mouseMotion(120, 120, SDL_TOUCH_MOUSEID);
+    mouseButton(false, 120, 120, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+    EXPECT_TRUE(touches.empty());
+}
+
+TEST_F(GLViewSDLTest, FingersGetSmallIdsAndNormalisedPositions) {
+    finger(SDL_FINGERDOWN, 9001, 0.5f, 0.5f);
+    finger(SDL_FINGERDOWN, 42, 0.0f, 1.0f);
+    finger(SDL_FINGERMOTION, 9001, 0.5f, 0.25f);
+    finger(SDL_FINGERUP, 9001, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 77, 1.0f, 0.0f);  // takes the id the first finger gave back
+    finger(SDL_FINGERUP, 42, 0.0f, 1.0f);
+    finger(SDL_FINGERUP, 77, 1.0f, 0.0f);
+    finger(SDL_FINGERMOTION, 5, 0.1f, 0.1f);  // a finger never seen going down
+
+    struct Expected {
+        TouchPhase phase;
+        int id;
+        Vec2 design;
+    };
+    const Expected expected[] = {
+        {TouchPhase::BEGAN, 1, Vec2(320, 480)}, {TouchPhase::BEGAN, 2, Vec2(50, 0)},
+        {TouchPhase::MOVED, 1, Vec2(320, 720)}, {TouchPhase::ENDED, 1, Vec2(320, 720)},
+        {TouchPhase::BEGAN, 1, Vec2(590, 960)}, {TouchPhase::ENDED, 2, Vec2(50, 0)},
+        {TouchPhase::ENDED, 1, Vec2(590, 960)},
+    };
+    ASSERT_EQ(touches.size(), std::size(expected));
+    for (size_t i = 0; i < touches.size(); ++i) {
+        std::string what = "event " + std::to_string(i);
+        EXPECT_EQ(touches[i].phase, expected[i].phase) << what;
+        EXPECT_EQ(touches[i].id, expected[i].id) << what;
+        expectNear(touches[i].location, expected[i].design, what);
+    }
+}
+
+TEST_F(GLViewSDLTest, EscapeAndBackspaceAreTheBackKey) {
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_ESCAPE, true);  // auto-repeat while held: still one press
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    key(SDL_KEYUP, SDLK_BACKSPACE);
+    key(SDL_KEYDOWN, SDLK_q);  // no engine key code for letters
+    key(SDL_KEYUP, SDLK_RETURN);
+    ASSERT_EQ(keys.size(), 5u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(static_cast<int>(keys[i].code), 6) << "event " << i;
+        EXPECT_EQ(keys[i].pressed, i % 2 == 0) << "event " << i;
+    }
+    EXPECT_EQ(keys[4].code, KeyCode::KEY_RETURN);
+    EXPECT_FALSE(keys[4].pressed);
+}
+
+TEST_F(GLViewSDLTest, LosingTheWindowCancelsTouchesAndGoesToBackgroundOnce) {
+    mouseButton(true, 225, 400);
+    finger(SDL_FINGERDOWN, 3, 0.2f, 0.2f);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(backgrounds, 1);
+    EXPECT_EQ(foregrounds, 0);
+    ASSERT_EQ(touches.size(), 4u);
+    EXPECT_EQ(touches[2].phase, TouchPhase::CANCELLED);
+    EXPECT_EQ(touches[3].phase, TouchPhase::CANCELLED);
+
+    // The button's release and the finger's lift arrive after the cancel: nothing more.
+    mouseButton(false, 225, 400);
+    finger(SDL_FINGERUP, 3, 0.2f, 0.2f);
+    EXPECT_EQ(touches.size(), 4u);
+
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(foregrounds, 1);
+    windowEvent(SDL_WINDOWEVENT_HIDDEN);
+    windowEvent(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_EQ(backgrounds, 2);
+    EXPECT_EQ(foregrounds, 2);
+}
+
+TEST_F(GLViewSDLTest, QuitAndWindowCloseEndTheView) {
+    EXPECT_FALSE(view->windowShouldClose());
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(view->windowShouldClose());
+
+    GLViewSDL* other = GLViewSDL::create("glview-test-2", 100, 100);
+    ASSERT_NE(other, nullptr);
+    other->retain();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    other->pollEvents();
+    EXPECT_TRUE(other->windowShouldClose());
+    other->release();
+}
+
+TEST_F(GLViewSDLTest, ResizeUpdatesTheFrameAndTheDirectorsVisibleArea) {
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    SDL_SetWindowSize(view->getWindow(), 960, 960);
+    view->pollEvents();
+    EXPECT_EQ(view->getFrameSize().width, 960);
+    EXPECT_EQ(view->getFrameSize().height, 960);
+    // A square frame now crops the top and bottom of the design area instead.
+    EXPECT_NEAR(director->getVisibleSize().width, 640, 0.01);
+    EXPECT_NEAR(director->getVisibleSize().height, 640, 0.01);
+    EXPECT_NEAR(director->getVisibleOrigin().y, 160, 0.01);
+    // Touches follow the new mapping: the window's top edge is the visible top.
+    view->setTouchSink([this](TouchPhase phase, const std::vector<Touch*>& ts) {
+        for (Touch* t : ts) touches.push_back({phase, t->getID(), t->getLocation()});
+    });
+    mouseButton(true, 480, 0);
+    ASSERT_EQ(touches.size(), 1u);
+    expectNear(touches[0].location, Vec2(320, 800), "top centre after the resize");
+}
+
+TEST(GLViewSDLDisplay, OffscreenDriverIsNoDisplay) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    EXPECT_FALSE(GLViewSDL::isDisplayAvailable());
+}
+
+TEST(GLViewSDLDisplay, BadSizeGivesNullAndALogLine) {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&lines](LogLevel, const std::string&, const std::string& l) { lines.push_back(l); });
+    GLViewSDL* v = GLViewSDL::create("bad", 0, 600);
+    setLogSink(previous);
+    EXPECT_EQ(v, nullptr);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("0x600"), std::string::npos) << lines.back();
+}
+
+} // namespace

@@ -174,11 +174,6 @@ int runHeadless(const Options& opt, LogTap& logTap) {
 }
 
 int runWindowed(const Options& opt) {
-    if (!engine::GLViewSDL::isDisplayAvailable()) {
-        std::fprintf(stderr, "frostcup: no display to open a window on; to play a script without one, run "
-                             "frostcup --headless --script FILE (see --help)\n");
-        return 2;
-    }
     // Keep video up while measuring the display and opening the window.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -194,8 +189,15 @@ int runWindowed(const Options& opt) {
 
     DesktopApp app(opt.seed);
     // Minimised, hidden or unfocused is the phone's "app in background".
-    view->setLifecycleCallbacks([&app] { app.applicationDidEnterBackground(); },
-                                [&app] { app.applicationWillEnterForeground(); });
+    view->setLifecycleCallbacks(
+        [&app] {
+            logWithTag(LogLevel::Info, kTag, "window in the background: game paused");
+            app.applicationDidEnterBackground();
+        },
+        [&app] {
+            logWithTag(LogLevel::Info, kTag, "window back: game resumed");
+            app.applicationWillEnterForeground();
+        });
     const int status = app.run();
     view->setLifecycleCallbacks(nullptr, nullptr);
     shutDown();
@@ -214,6 +216,13 @@ int main(int argc, char** argv) {
     if (opt.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
+    }
+
+    // Said before anything is created on disk, in one line, with the way out.
+    if (!opt.headless && !engine::GLViewSDL::isDisplayAvailable()) {
+        std::fprintf(stderr, "frostcup: no display to open a window on; to play a script without one, run "
+                             "frostcup --headless --script FILE (see --help)\n");
+        return 2;
     }
 
     LogTap logTap;  // from the very start, so expect-log sees start-up lines too

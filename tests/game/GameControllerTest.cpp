@@ -296,22 +296,25 @@ TEST(SavedState, CoinsAndSoundSwitchSurviveAStoreRestart) {
 }
 
 TEST(SavedState, CoinsAndSoundSwitchSurviveAKilledProcess) {
-    // The child sets the values and dies without closing the store; only a
-    // flush inside the setters keeps them.
+    // Each child sets one value and dies without closing the store; only a
+    // flush inside that setter keeps it.
     frosttest::TempDir dir;
     std::string store = dir.file("store.sqlite");
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        UserDefault::setStoreFilePath(store);
-        SimpleAudioEngine::setDeviceOutputEnabled(false);
-        GameController::getInstance()->setCoinsCount(55);
-        SoundPlayer::setMusicOff(true);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    auto inDyingChild = [&](const std::function<void()>& work) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UserDefault::setStoreFilePath(store);
+            SimpleAudioEngine::setDeviceOutputEnabled(false);
+            work();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+    };
+    inDyingChild([] { GameController::getInstance()->setCoinsCount(55); });
+    inDyingChild([] { SoundPlayer::setMusicOff(true); });
     UserDefault::destroyInstance();
     UserDefault::setStoreFilePath(store);
     EXPECT_EQ(GameController::getInstance()->getCoinsCount(), 55);

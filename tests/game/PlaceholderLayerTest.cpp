@@ -1,0 +1,45 @@
+// The stand-in first scene draws on every screen shape: sky behind, the cup
+// in the middle of the design canvas, the title above it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "2d/Scene.h"
+#include "platform/Image.h"
+#include "support/GameHarness.h"
+
+using namespace engine;
+using frosttest::GameHarness;
+
+TEST(PlaceholderLayer, DrawsSkyCupAndTitleOnTallAndWideScreens) {
+    struct Case {
+        int w, h;
+    } cases[] = {{640, 960}, {720, 1280}, {768, 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        GameHarness::Options o;
+        o.width = c.w;
+        o.height = c.h;
+        GameHarness game(o);  // the content pack, for the font when it is there
+        game.advance(0.1f);
+        ASSERT_NE(game.findByName("PlaceholderLayer"), nullptr);
+        ASSERT_NE(game.findByName("Title"), nullptr);
+
+        const Color4B sky(120, 200, 255, 255);
+        // Corners of the real screen, outside the design canvas on wide or tall screens.
+        Vec2 rightUp = DaxVisibleRect::getPointOfSceneRightUp();
+        EXPECT_TRUE(frosttest::colorNear(game.headless().pixelAt(Vec2(3, 3)), sky, 4));
+        EXPECT_TRUE(frosttest::colorNear(game.headless().pixelAt(Vec2(rightUp.x - 3, rightUp.y - 3)), sky, 4));
+        // The lowest slush band, inside the cup.
+        Color4B band = game.headless().pixelAt(game.adaptedPoint(Vec2(300, 300)));
+        EXPECT_FALSE(frosttest::colorNear(band, sky, 30)) << frosttest::describe(band);
+        EXPECT_GT(band.r, 200) << frosttest::describe(band);
+
+        if (const char* dir = std::getenv("FROSTCUP_SHOT_DIR")) {
+            Image shot;
+            if (game.headless().capture(shot))
+                shot.saveToFile(std::string(dir) + "/placeholder-" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png");
+        }
+    }
+}

@@ -27,12 +27,12 @@ bool Control::init() {
     return true;
 }
 
-void Control::addTargetWithActionForControlEvents(Ref* target, const Handler& action, EventType events) {
+void Control::addTargetWithActionForControlEvents(const void* target, const Handler& action, EventType events) {
     if (!action) return;
     _targets.push_back({target, action, static_cast<int>(events)});
 }
 
-void Control::removeTargetWithActionForControlEvents(Ref* target, EventType events) {
+void Control::removeTargetWithActionForControlEvents(const void* target, EventType events) {
     const int mask = static_cast<int>(events);
     for (auto it = _targets.begin(); it != _targets.end();) {
         if (it->target == target) {

@@ -34,9 +34,10 @@ public:
     ~Control() override;
     bool init() override;
 
-    // `target` identifies the registration (for removal) and is not retained.
-    void addTargetWithActionForControlEvents(Ref* target, const Handler& action, EventType events);
-    void removeTargetWithActionForControlEvents(Ref* target, EventType events);
+    // `target` (usually the object that owns the handler) only identifies the
+    // registration for removal; it is never dereferenced or retained.
+    void addTargetWithActionForControlEvents(const void* target, const Handler& action, EventType events);
+    void removeTargetWithActionForControlEvents(const void* target, EventType events);
     // Calls every target registered for any of `events`, in registration order.
     void sendActionsForControlEvents(EventType events);
 
@@ -65,7 +66,7 @@ protected:
     virtual void needsLayout() {}
 
     struct Target {
-        Ref* target;
+        const void* target;
         Handler action;
         int events;
     };

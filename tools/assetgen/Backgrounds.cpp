@@ -443,8 +443,8 @@ void makeBackgrounds(Pack& pack) {
             cairo_new_path(cr);
             cairo_move_to(cr, k * 64, 0);
             cairo_line_to(cr, k * 64 + 64, 0);
-            cairo_line_to(cr, k * 64 + 64, row(980));
-            cairo_arc(cr, k * 64 + 32, row(980), 32, 0, M_PI);
+            cairo_line_to(cr, k * 64 + 64, row(900));
+            cairo_arc(cr, k * 64 + 32, row(900), 32, 0, M_PI);
             cairo_close_path(cr);
             styleFill(cr, k % 2 ? hex(0xffffff) : hex(0xff8fb1), 3);
         }

@@ -556,14 +556,15 @@ void sticker(Pic& p, int i) {
             break;
         }
         case 11:
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            // A crescent moon: the outer circle minus an offset circle, as one path.
             bordered([&] {
-                circle(cr, cx, cy, 100);
-                circle(cr, cx + 56, cy - 40, 86);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, cx, cy, 100, M_PI * 0.28, M_PI * 1.72);
+                cairo_arc_negative(cr, cx + 52, cy - 26, 82, M_PI * 1.58, M_PI * 0.62);
+                cairo_close_path(cr);
             }, hex(0xfff3b0));
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-            face(cr, cx - 46, cy + 10, 36, Mood::Sleepy, true);
-            star(cr, cx + 70, cy + 40, 18, 8, 5);
+            face(cr, cx - 52, cy + 14, 34, Mood::Sleepy, true);
+            star(cr, cx + 70, cy + 50, 18, 8, 5);
             styleFill(cr, hex(0xffd23f), 3);
             break;
         case 12:
@@ -625,14 +626,18 @@ void sticker(Pic& p, int i) {
             face(cr, cx - 40, cy - 6, 40, m, true);
             break;
         case 17:
+            // Unicorn: round head, golden horn, pink mane.
             bordered([&] {
-                ellipse(cr, cx, cy + 20, 90, 80);
-                polygon(cr, {{cx - 60, cy - 30}, {cx - 20, cy - 110}, {cx, cy - 30}});
-                polygon(cr, {{cx + 60, cy - 30}, {cx + 20, cy - 110}, {cx, cy - 30}});
+                circle(cr, cx, cy + 24, 88);
+                polygon(cr, {{cx - 22, cy - 56}, {cx + 22, cy - 56}, {cx, cy - 116}});
             }, hex(0xffffff));
-            polygon(cr, {{cx - 12, cy - 50}, {cx + 12, cy - 50}, {cx, cy - 112}});
+            polygon(cr, {{cx - 18, cy - 58}, {cx + 18, cy - 58}, {cx, cy - 112}});
             styleFill(cr, hex(0xffd23f), 3);
-            face(cr, cx, cy + 24, 56, m);
+            for (int k = 0; k < 4; ++k) {
+                circle(cr, cx + 60 + (k % 2) * 14, cy - 40 + k * 30, 20);
+                styleFill(cr, k % 2 ? hex(0xb388ff) : hex(0xff8fd0), 3);
+            }
+            face(cr, cx - 10, cy + 28, 56, m);
             break;
         default:
             bordered([&] { roundRect(cr, cx - 130, cy - 70, 260, 140, 70); }, hex(0xff5a9a));
@@ -669,33 +674,31 @@ void straw(Pic& p, int i) {
     int kind = i % 5;  // 0 stripes, 1 dots, 2 two-tone spiral, 3 hearts, 4 stars
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     strawPath(cr, bendy);
-    outlineOnly(cr, darken(ca, 0.5), 32);
+    outlineOnly(cr, darken(ca, 0.5), 36);
     strawPath(cr, bendy);
-    outlineOnly(cr, cb, 26);
+    outlineOnly(cr, (kind == 0 || kind == 2) ? cb : ca, 30);
     if (kind == 0 || kind == 2) {
         double dash[2] = {kind == 0 ? 18.0 : 30.0, kind == 0 ? 18.0 : 12.0};
         cairo_set_dash(cr, dash, 2, 0);
         strawPath(cr, bendy);
-        outlineOnly(cr, ca, 26);
+        outlineOnly(cr, ca, 30);
         cairo_set_dash(cr, nullptr, 0, 0);
     } else {
-        strawPath(cr, bendy);
-        outlineOnly(cr, alpha(ca, 0.35), 26);
         // Motifs along the straw.
         double pts[][2] = {{44, 620}, {44, 560}, {44, 500}, {44, 440}, {44, 380}, {44, 320}, {44, 260}, {62, 150}, {72, 90}, {80, 40}};
         for (int k = 0; k < 10; ++k) {
             double x = bendy ? pts[k][0] : 36 + (84 - 36) * (658 - pts[k][1]) / 636.0, y = pts[k][1];
             if (kind == 1) {
-                circle(cr, x, y, 6);
-                setCol(cr, ca);
+                circle(cr, x, y, 7);
+                setCol(cr, cb);
                 cairo_fill(cr);
             } else if (kind == 3) {
-                heart(cr, x, y, 18);
-                setCol(cr, ca);
+                heart(cr, x, y, 20);
+                setCol(cr, cb);
                 cairo_fill(cr);
             } else {
-                star(cr, x, y, 9, 4, 5);
-                setCol(cr, ca);
+                star(cr, x, y, 11, 5, 5);
+                setCol(cr, cb);
                 cairo_fill(cr);
             }
         }

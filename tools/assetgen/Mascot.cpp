@@ -37,7 +37,9 @@ constexpr double kDuration = 1.6;
 std::vector<Bone> bones() {
     std::vector<Bone> b;
     auto add = [&](Bone x) { b.push_back(x); };
-    add({"body", "", "body.png", 0, 0, 0, 1, 1, 0.5, 0.5, 255, 2});
+    // The root only scales the whole character up; it shows no picture.
+    add({"root", "", "", 0, 0, 0, 1.5, 1.5, 0.5, 0.5, 255, 0});
+    add({"body", "root", "body.png", 0, 0, 0, 1, 1, 0.5, 0.5, 255, 2});
     add({"foot_l", "body", "foot.png", -42, -74, 0, 1, 1, 0.5, 0.5, 255, 1});
     add({"foot_r", "body", "foot.png", 42, -74, 0, -1, 1, 0.5, 0.5, 255, 1});
     add({"arm_l", "body", "arm.png", -70, 4, 20, -1, 1, 0.0, 0.5, 255, 3});
@@ -293,8 +295,8 @@ void pose(Pic& out, double ox, double oy, double scale, double t, const std::vec
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.b->z < b.b->z; });
     cairo_t* cr = out.cr();
     for (const auto& p : placed) {
-        const Pic* img = images[p.b->image];
-        if (!img || p.opacity <= 0) continue;
+        const Pic* img = p.b->image.empty() ? nullptr : images[p.b->image];
+        if (p.b->image.empty() || !img || p.opacity <= 0) continue;
         cairo_save(cr);
         cairo_set_matrix(cr, &p.m);
         cairo_set_source_surface(cr, img->surface(), -p.b->ax * img->w(), -(1 - p.b->ay) * img->h());
@@ -327,9 +329,9 @@ void makeMascot(Pack& pack) {
     std::map<std::string, const Pic*> images = {{"body.png", &body}, {"head.png", &head}, {"blink.png", &blink},
                                                 {"arm.png", &arm},   {"foot.png", &foot}, {"straw.png", &straw}};
     for (int k = 0; k < 6; ++k) {
-        Pic p(400, 460);
+        Pic p(560, 640);
         double t = k * 0.28;
-        pose(p, 200, 300, 1.0, t, bs, ts, images);
+        pose(p, 280, 420, 1.0, t, bs, ts, images);
         pack.preview()->add("mascot_poses", "t=" + num(t), p, 400);
     }
     // The loading screen as the game shows it: armature at 0.6 at (320, 630).

@@ -249,8 +249,8 @@ void makeMiniGame(Pack& pack) {
         // Anchored at its lower right; the head at the left end swings down onto the nail.
         Pic big(300, 160);
         cairo_t* cr = big.cr();
-        cairo_translate(cr, 52, 66);
-        cairo_rotate(cr, std::atan2(80, 236));
+        cairo_translate(cr, 50, 56);
+        cairo_rotate(cr, std::atan2(90, 236));
         hammer(cr, 236, t == 2);
         pack.png(std::string("minigame/") + names[t] + "_big.png", big, "minigame_tools");
     }

@@ -186,13 +186,6 @@ void homeAndGame(Pack& pack) {
     }
     {
         Mock m(pack);
-        m.put("loading/bg.png", 320, 480);
-        cairo_surface_t* s = pack.get("loading/mascot_pose.png");
-        if (s) m.putSurface(s, 320, 630, 0.6);
-        pack.preview()->addMock("mock_loading", "loading", m.pic());
-    }
-    {
-        Mock m(pack);
         m.put("minigame/bg.jpg", 320, 480);
         m.put("minigame/hentiao.png", 320, 180);
         const double hx[3] = {104, 322, 532}, hy[3] = {781.5, 589.5, 401.5};

@@ -221,7 +221,7 @@ Buf song(double bpm, int bars, const std::vector<std::vector<int>>& chords, int 
 }  // namespace
 
 void makeSounds(Pack& pack, const std::string& work) {
-    const double fx = -15.0, mus = -19.0;
+    const double fx = -15.0, mus = -16.5;
     {
         Buf b = song(120, 16, {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}}, 60, 11, false);
         encode(pack, work, "sound/bgmusic.mp3", b, mus);

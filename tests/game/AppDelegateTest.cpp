@@ -83,6 +83,7 @@ TEST(AppDelegateStartup, RunsEachStepInOrderAndReturnsTrue) {
     EXPECT_EQ(director->getSceneStack().size(), 1u);
     AppDelegate::setItemUnlockSetup({});
     AppDelegate::setTimeSource({});
+    GameController::getInstance()->registerSceneFactory(SceneId::Loading, nullptr);
 }
 
 TEST(AppDelegateStartup, KeepsAViewThatAlreadyExists) {

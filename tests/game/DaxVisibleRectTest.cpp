@@ -29,7 +29,8 @@ std::string frameName(int w, int h) { return std::to_string(w) + " x " + std::to
 } // namespace
 
 TEST(DaxVisibleRect, BeforeSetupPositionsAreUnchanged) {
-    // Runs in its own process (ctest), so the static data is still zero.
+    // The static data is only zero in a fresh process (ctest runs one per case).
+    if (DaxVisibleRect::getDesignSize().width != 0) GTEST_SKIP() << "screen already adapted in this process";
     Vec2 p(600, 900);
     expectNear(DaxVisibleRect::getPositionAdapted(p, BorderRight, BorderTop), p);
     expectNear(DaxVisibleRect::getRealPositionForDesignPosition(p, true, false, false, true), p);

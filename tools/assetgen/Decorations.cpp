@@ -765,11 +765,13 @@ void makeDecorations(Pack& pack) {
         icon(pack, "sprinkles", i, s, 2);
         icon(pack, "fruits", i, f, 6);
         icon(pack, "sticker", i, st, 6);
-        // Straw icon: the straw laid diagonally.
-        Pic tilted(660, 660);
-        cairo_translate(tilted.cr(), 330, 330);
-        cairo_rotate(tilted.cr(), 0.6);
-        cairo_translate(tilted.cr(), -60, -330);
+        // Straw icon: the top of the straw (bend and mouth), tilted, so it reads at 86 x 86.
+        Pic tilted(320, 320);
+        cairo_translate(tilted.cr(), 160, 160);
+        cairo_rotate(tilted.cr(), 0.55);
+        cairo_translate(tilted.cr(), -70, -160);
+        cairo_rectangle(tilted.cr(), 0, 0, 120, 320);
+        cairo_clip(tilted.cr());
         cairo_set_source_surface(tilted.cr(), sw.surface(), 0, 0);
         cairo_paint(tilted.cr());
         icon(pack, "straw", i, tilted, 2);

@@ -86,9 +86,9 @@ void favLogo(Pic& p) {
     roundRect(cr, 6, 10, 408, 100, 50);
     styleFill(cr, hex(0xff5a9a), 5);
     glint(cr, 40, 18, 200, 10, 0.5);
-    symHeart(cr, 58, 60, 54, hex(0xffffff));
-    symHeart(cr, 362, 60, 54, hex(0xffd23f));
-    text(cr, "My Favourites", 210, 58, fitSize(cr, "My Favourites", 44, 250), hex(0xffffff), darken(hex(0xff5a9a), 0.55), 3);
+    symHeart(cr, 52, 60, 46, hex(0xffffff));
+    symHeart(cr, 368, 60, 46, hex(0xffd23f));
+    text(cr, "My Favourites", 210, 58, fitSize(cr, "My Favourites", 44, 236), hex(0xffffff), darken(hex(0xff5a9a), 0.55), 3);
 }
 
 void dialogFrame(Pic& p) {

@@ -127,8 +127,12 @@ Texture2D* loadParticleTexture(const ValueMap& d, const std::string& folder, con
         logWithTag(LogLevel::Warning, "particle", "ParticleSystem: %s: embedded texture cannot be decoded",
                    listFile.c_str());
     }
-    logWithTag(LogLevel::Warning, "particle", "ParticleSystem: %s: texture '%s' not found, using the built-in dot",
-               listFile.c_str(), name.c_str());
+    if (name.empty() && embedded.empty())
+        logWithTag(LogLevel::Warning, "particle", "ParticleSystem: %s names no texture, using the built-in dot",
+                   listFile.c_str());
+    else
+        logWithTag(LogLevel::Warning, "particle", "ParticleSystem: %s: texture '%s' not found, using the built-in dot",
+                   listFile.c_str(), name.c_str());
     return builtInParticleTexture();
 }
 

@@ -29,7 +29,10 @@ protected:
     SpriteFrame* original = nullptr;
 
     void SetUp() override {
-        for (int i = 0; i < 3; ++i) frames.push_back(frameOf("f" + std::to_string(i), static_cast<uint8_t>(50 + i * 50)));
+        for (int i = 0; i < 3; ++i) {
+            frames.push_back(frameOf("f" + std::to_string(i), static_cast<uint8_t>(50 + i * 50)));
+            frames.back()->retain();  // frames outlive the autorelease pool drained each frame
+        }
         original = frameOf("original", 10);
         original->retain();
         sprite = Sprite::createWithSpriteFrame(original);
@@ -38,6 +41,7 @@ protected:
     void TearDown() override {
         sprite->release();
         original->release();
+        for (SpriteFrame* f : frames) f->release();
     }
     // Index of the frame on show, -1 for the original picture.
     int shown() const {
@@ -71,7 +75,7 @@ TEST_P(AnimationTimingTest, FramesChangeAtTheirStartTimes) {
     double elapsed = 0;
     const double dt = 1.0 / 60;
     for (auto [at, expected] : c.checks) {
-        while (elapsed + 1e-9 < at) {
+        while (elapsed + dt <= at + 1e-6) {  // the last frame tick not after `at`
             animate->step(static_cast<float>(dt));
             elapsed += dt;
         }

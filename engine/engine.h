@@ -46,3 +46,4 @@
 #include "actions/Animate.h"
 #include "armature/Armature.h"
 #include "armature/ArmatureDataManager.h"
+#include "ui/ScrollView.h"

@@ -208,6 +208,32 @@ TEST_F(UiLabel, GlyphsSurviveTheAtlasGrowingAndANewContext) {
     EXPECT_TRUE(frosttest::colorNear(env.pixelAt(Vec2(320, 480)), before, 8));
 }
 
+TEST_F(UiLabel, OutlineDrawsABorderBeneathTheGlyphsInTheSameBatch) {
+    Label* label = Label::createWithTTF("I", uitest::testFont(), 80);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(320, 480);
+    scene->addChild(label);
+    env.frame();
+    const Rect stem = label->getGlyphRects().at(0);
+    const Vec2 origin = label->convertToWorldSpace(Vec2());
+    const Vec2 justLeft = origin + Vec2(stem.getMinX() - 2, stem.getMidY());
+    const Vec2 inside = origin + Vec2(stem.getMidX(), stem.getMidY());
+    EXPECT_TRUE(frosttest::colorNear(env.pixelAt(justLeft), Color4B(0, 0, 0, 255), 2));
+
+    label->enableOutline(Color4B(255, 0, 0, 255), 4);
+    EXPECT_TRUE(label->isOutlineEnabled());
+    env.frame();
+    Color4B border = env.pixelAt(justLeft), fill = env.pixelAt(inside);
+    EXPECT_GT(border.r, 200) << frosttest::describe(border);
+    EXPECT_LT(border.g, 40) << frosttest::describe(border);
+    EXPECT_TRUE(frosttest::colorNear(fill, Color4B(255, 255, 255, 255), 2)) << frosttest::describe(fill);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u);
+
+    label->disableOutline();
+    env.frame();
+    EXPECT_TRUE(frosttest::colorNear(env.pixelAt(justLeft), Color4B(0, 0, 0, 255), 2));
+}
+
 TEST_F(UiLabel, MissingFontLogsTheFileAndGivesNull) {
     frosttest::LogCapture logs;
     EXPECT_EQ(Label::createWithTTF("hi", "fonts/NoSuchFont.ttf", 40), nullptr);

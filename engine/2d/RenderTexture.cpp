@@ -192,7 +192,10 @@ Image* RenderTexture::newImage(bool flipImage) {
     // Draws queued for this texture must land before reading.
     if (!_drawing) renderer()->render();
     const size_t rowBytes = static_cast<size_t>(_width) * 4;
-    std::vector<uint8_t> pixels(rowBytes * _height);
+    // A buffer kept between read-backs: fresh pages for every capture cost
+    // far more than the read itself.
+    _readBuffer.resize(rowBytes * _height);
+    std::vector<uint8_t>& pixels = _readBuffer;
     const GLint previous = boundFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -201,13 +204,16 @@ Image* RenderTexture::newImage(bool flipImage) {
     CHECK_GL_ERROR();
     if (flipImage) {
         // GL returns the bottom row first; images keep the top row first.
-        std::vector<uint8_t> row(rowBytes);
+        uint8_t row[4096 * 4];
+        const bool small = rowBytes <= sizeof row;
+        std::vector<uint8_t> wide(small ? 0 : rowBytes);
+        uint8_t* tmp = small ? row : wide.data();
         for (int top = 0, bottom = _height - 1; top < bottom; ++top, --bottom) {
             uint8_t* a = pixels.data() + rowBytes * top;
             uint8_t* b = pixels.data() + rowBytes * bottom;
-            std::memcpy(row.data(), a, rowBytes);
+            std::memcpy(tmp, a, rowBytes);
             std::memcpy(a, b, rowBytes);
-            std::memcpy(b, row.data(), rowBytes);
+            std::memcpy(b, tmp, rowBytes);
         }
     }
     auto* image = new Image();

@@ -8,6 +8,7 @@
 // centred on its own origin.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "2d/Node.h"
 #include "platform/Image.h"
@@ -79,6 +80,7 @@ private:
     Texture2D* _texture = nullptr;  // retained; owns the GL texture
     Sprite* _sprite = nullptr;      // retained; parent pointer set to this node, not a child
     bool _drawing = false;
+    std::vector<uint8_t> _readBuffer;  // read-back staging, reused
 };
 
 } // namespace engine

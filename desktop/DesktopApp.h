@@ -1,7 +1,7 @@
 #pragma once
 // The game's delegate as the desktop runs it: after the game's own start-up
 // it applies what this run was asked for on the command line (a fixed
-// random seed for reproducible scripts).
+// random seed for reproducible scripts, the sound off for this run only).
 #include <optional>
 
 #include "frame/AppDelegate.h"
@@ -10,11 +10,12 @@ namespace frostcup {
 
 class DesktopApp : public AppDelegate {
 public:
-    explicit DesktopApp(std::optional<long> seed) : _seed(seed) {}
+    DesktopApp(std::optional<long> seed, bool mute) : _seed(seed), _mute(mute) {}
     bool applicationDidFinishLaunching() override;
 
 private:
     std::optional<long> _seed;
+    bool _mute;
 };
 
 } // namespace frostcup

@@ -148,7 +148,7 @@ int runHeadless(const Options& opt, LogTap& logTap) {
     }
     engine::Director::getInstance()->setOpenGLView(view);
 
-    DesktopApp app(opt.seed);
+    DesktopApp app(opt.seed, opt.mute);
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "frostcup: the game did not start\n");
         shutDown();
@@ -187,7 +187,7 @@ int runWindowed(const Options& opt) {
     }
     engine::Director::getInstance()->setOpenGLView(view);
 
-    DesktopApp app(opt.seed);
+    DesktopApp app(opt.seed, opt.mute);
     // Minimised, hidden or unfocused is the phone's "app in background".
     view->setLifecycleCallbacks(
         [&app] {
@@ -229,9 +229,8 @@ int main(int argc, char** argv) {
     TemporaryDataDir temp;
     if (!setUpFiles(opt, temp)) return 2;
 
-    // Off-screen runs and --mute play through the mixer without opening a
-    // sound device: nothing is heard, and the saved sound switch is untouched.
-    if (opt.headless || opt.mute) engine::SimpleAudioEngine::setDeviceOutputEnabled(false);
+    // Off-screen runs play through the mixer without opening a sound device.
+    if (opt.headless) engine::SimpleAudioEngine::setDeviceOutputEnabled(false);
 
     return opt.headless ? runHeadless(opt, logTap) : runWindowed(opt);
 }

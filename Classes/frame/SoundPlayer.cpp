@@ -8,11 +8,20 @@ using engine::UserDefault;
 
 namespace {
 const char* const kMusicOffKey = "isMusicOff";
+bool g_mutedForThisRun = false;
 }
 
-bool SoundPlayer::isMusicOff() { return UserDefault::getInstance()->getBoolForKey(kMusicOffKey, false); }
+bool SoundPlayer::isMusicOff() {
+    return g_mutedForThisRun || UserDefault::getInstance()->getBoolForKey(kMusicOffKey, false);
+}
+
+void SoundPlayer::setMutedForThisRun(bool muted) {
+    g_mutedForThisRun = muted;
+    applySwitch();
+}
 
 void SoundPlayer::setMusicOff(bool off) {
+    g_mutedForThisRun = false;
     float volume = off ? 0.0f : 1.0f;
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
     audio->setBackgroundMusicVolume(volume);

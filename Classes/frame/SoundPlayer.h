@@ -13,6 +13,9 @@ public:
     // Sets both volumes at once (so playing music goes silent or audible
     // without restarting), then stores and flushes the switch.
     static void setMusicOff(bool off);
+    // The switch reads "off" for this run without touching the stored one
+    // (the desktop's --mute). The player's next toggle ends it.
+    static void setMutedForThisRun(bool muted);
 
     static void playEffectByFile(const std::string& path, bool loop = false);
     static void playBackgroundMusic(const std::string& path, bool loop = true);

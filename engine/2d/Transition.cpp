@@ -34,13 +34,22 @@ void TransitionScene::onExit() {
     Scene::onExit();
     _eventDispatcher->setEnabled(true);
     if (_outScene) _outScene->onExit();
-    _inScene->onEnterTransitionDidFinish();
+    if (_finished) {
+        _inScene->onEnterTransitionDidFinish();
+    } else if (_inScene->isRunning()) {
+        // Torn down mid-fade (the game is closing): the incoming scene
+        // leaves too instead of being left marked as running.
+        _inScene->onExitTransitionDidStart();
+        _inScene->onExit();
+    }
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
     // The outgoing scene is replaced for good: stop its actions and schedules.
     if (_outScene) _outScene->cleanup();
+    // An unfinished transition never handed the incoming scene to the director.
+    if (!_finished) _inScene->cleanup();
 }
 
 void TransitionScene::hideOutShowIn() {

@@ -2,6 +2,7 @@
 // replace in one frame, and when each scene's hooks run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,28 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector) {
     env.frame();
     d->popScene();
     EXPECT_TRUE(d->isEnded());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DirectorTeardownTest, EndingMidFadeLetsBothScenesLeave) {
+    frosttest::Headless env{64, 96};
+    g_events.clear();
+    Director* d = Director::getInstance();
+    d->runWithScene(NamedScene::create("A"));
+    env.frame();
+    d->replaceScene(TransitionFade::create(0.3f, NamedScene::create("B")));
+    env.frame();
+    env.advance(0.1f);
+    g_events.clear();
+    Director::destroyInstance();
+    auto has = [](const std::string& e) { return std::find(g_events.begin(), g_events.end(), e) != g_events.end(); };
+    EXPECT_TRUE(has("A exit"));
+    EXPECT_TRUE(has("B exit"));
+    EXPECT_TRUE(has("B cleanup"));
+    EXPECT_FALSE(has("B finish"));
 }
 
 } // namespace

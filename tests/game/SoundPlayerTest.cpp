@@ -133,3 +133,21 @@ TEST(SoundPlayer, MissingFileIsLoggedAndTheGameGoesOn) {
     EXPECT_FALSE(SimpleAudioEngine::getInstance()->isBackgroundMusicPlaying());
     game.advance(0.1f);
 }
+
+TEST(SoundPlayer, MutedForThisRunReadsOffWithoutTouchingTheStoredSwitch) {
+    GameHarness game(fixtures());
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    SoundPlayer::setMutedForThisRun(true);
+    EXPECT_TRUE(SoundPlayer::isMusicOff());
+    SoundPlayer::playEffectByFile("sound/next.mp3", false);
+    EXPECT_EQ(audio->getEffectsVolume(), 0.0f);
+    game.restartStore();
+    EXPECT_TRUE(SoundPlayer::isMusicOff()) << "still muted for the rest of the run";
+    // The player's own toggle ends the run's mute and is stored as usual.
+    SoundPlayer::setMusicOff(false);
+    EXPECT_FALSE(SoundPlayer::isMusicOff());
+    EXPECT_EQ(audio->getEffectsVolume(), 1.0f);
+    game.restartStore();
+    EXPECT_FALSE(SoundPlayer::isMusicOff());
+    SoundPlayer::setMutedForThisRun(false);
+}

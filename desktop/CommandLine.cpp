@@ -124,7 +124,7 @@ std::string usageText() {
            "\n"
            "Scripted play without a window (QA, demos, tests):\n"
            "  --headless           run off-screen on a virtual clock, as fast as possible\n"
-           "  --script FILE        the commands to play (see SCRIPTS.md)\n"
+           "  --script FILE        the commands to play (see the README)\n"
            "  --screenshot-dir DIR where 'shot NAME' writes NAME.png (default: current directory)\n"
            "  --seed N             seed the random generator with N instead of the clock\n"
            "                       (headless size defaults to 640x960; without --data-dir a\n"

@@ -2,7 +2,7 @@
 // The play-script language of `frostcup --headless --script FILE`: one
 // command per line, '#' starts a comment, blank lines are skipped. Numbers
 // are design points of the 640 x 960 canvas and seconds of virtual time.
-// See SCRIPTS.md for the commands.
+// The README's "Scripted play" section lists the commands.
 #include <string>
 #include <vector>
 

@@ -1,0 +1,194 @@
+#include "scenes/HomeLayer.h"
+
+#include <new>
+
+#include "2d/Sprite.h"
+#include "actions/ActionInterval.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "frame/DaxVisibleRect.h"
+#include "frame/GameController.h"
+#include "frame/SoundPlayer.h"
+#include "frame/YpoSystemFunction.h"
+#include "ui/ControlButton.h"
+#include "ui/Scale9Sprite.h"
+#include "widgets/QuillHelper.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kSoundOnImage = "ui/home/btn_sound_on.png";
+const char* const kSoundOffImage = "ui/home/btn_sound_off.png";
+const char* const kExitQuestion = "Are you sure you want to exit this game?";
+const Color3B kPressedGray(166, 166, 166);
+
+bool& newsBlastPending() {
+    static bool pending = true;
+    return pending;
+}
+
+} // namespace
+
+bool HomeLayer::isNewsBlastPending() { return newsBlastPending(); }
+void HomeLayer::setNewsBlastPending(bool pending) { newsBlastPending() = pending; }
+
+Scene* HomeLayer::createScene() {
+    Scene* scene = Scene::create();
+    if (HomeLayer* layer = HomeLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+HomeLayer* HomeLayer::create() {
+    auto* layer = new (std::nothrow) HomeLayer();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool HomeLayer::init() {
+    if (!BaseLayer::init()) return false;
+    setName("HomeLayer");
+    addPictures();
+
+    if (newsBlastPending()) {
+        YpoSystemFunction().showNewsBlast(NewsBlastModeDefault);
+        newsBlastPending() = false;
+    }
+    return true;
+}
+
+// Home has no coin counter, so entering is only the engine's own handling.
+void HomeLayer::onEnter() { Layer::onEnter(); }
+
+void HomeLayer::addPictures() {
+    struct Picture {
+        const char* file;
+        Vec2 at;
+        int z;
+    };
+    const Picture pictures[] = {
+        {"home/bg.jpg", {320, 480}, 0},
+        {"home/cup.png", {335.5f, 422.5f}, 1},
+        {"home/logo.png", {316.5f, 807.5f}, 2},
+    };
+    for (const Picture& p : pictures) {
+        Sprite* sprite = Sprite::create(p.file);
+        if (!sprite) {
+            logWithTag(LogLevel::Warning, "HomeLayer", "no %s, the home scene shows without it", p.file);
+            continue;
+        }
+        DaxVisibleRect::setPositionAdapted(sprite, p.at, BorderNone, BorderNone);
+        addChild(sprite, p.z);
+        if (p.z == 2) {
+            sprite->setName("Logo");
+            sprite->setScale(0.85f);
+            // Bounces in place: two hops of 10 points every 2 s.
+            sprite->runAction(RepeatForever::create(JumpBy::create(2.0f, Vec2::ZERO, 10, 2)));
+        }
+    }
+}
+
+void HomeLayer::addButtons() {
+    struct ButtonSpec {
+        ControlButton** slot;
+        const char* image;
+        const char* name;
+        Vec2 at;
+        BorderType horizontal, vertical;
+    };
+    const ButtonSpec specs[] = {
+        {&moreBtn, "ui/home/btn_moregames_big.png", "MoreBtn", {124.5f, 273.5f}, BorderNone, BorderNone},
+        {&playBtn, "ui/home/btn_start.png", "PlayBtn", {321.5f, 276}, BorderNone, BorderNone},
+        {&favoriteWallBtn, "ui/home/btn_favorite.png", "FavoriteWallBtn", {514.5f, 273.5f}, BorderNone, BorderNone},
+        {&soundBtn, SoundPlayer::isMusicOff() ? kSoundOffImage : kSoundOnImage, "SoundBtn", {590.5f, 897},
+         BorderRight, BorderTop},
+    };
+    for (const ButtonSpec& spec : specs) {
+        ControlButton* button = QuillHelper::getButton(spec.image, spec.image);
+        button->setZoomOnTouchDown(false);
+        DaxVisibleRect::setPositionAdapted(button, spec.at, spec.horizontal, spec.vertical);
+        button->addTargetWithActionForControlEvents(
+            this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, static_cast<int>(event)); },
+            Control::EventType::TOUCH_UP_INSIDE);
+        button->setName(spec.name);
+        addChild(button, 10);
+        *spec.slot = button;
+    }
+    playBtn->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(1.0f, 0.8f), ScaleTo::create(1.0f, 1.1f), nullptr)));
+}
+
+void HomeLayer::btnClicked(Ref* sender, int) {
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node) return;
+    const std::string& name = node->getName();
+    if (name == "MoreBtn") {
+        YpoSystemFunction().showMoreGame();
+    } else if (name == "PlayBtn") {
+        log("---game start---");
+        SoundPlayer::playEffectByFile("sound/start.mp3", false);
+        loadingLayerClosedCallBack();
+    } else if (name == "FavoriteWallBtn") {
+        GameController::getInstance()->enterFavoriteScene();
+    } else if (name == "SoundBtn") {
+        const bool turnOff = !SoundPlayer::isMusicOff();
+        log(turnOff ? "-----Sound OFF-----" : "-----Sound ON-----");
+        SoundPlayer::setMusicOff(turnOff);
+        showSoundSwitch(turnOff);
+    }
+}
+
+void HomeLayer::showSoundSwitch(bool musicOff) {
+    if (!soundBtn) return;
+    const char* image = musicOff ? kSoundOffImage : kSoundOnImage;
+    Scale9Sprite* normal = Scale9Sprite::create(image);
+    Scale9Sprite* pressed = Scale9Sprite::create(image);
+    if (!normal || !pressed) {
+        logWithTag(LogLevel::Warning, "HomeLayer", "no %s, the sound button keeps its picture", image);
+        return;
+    }
+    pressed->setColor(kPressedGray);
+    soundBtn->setBackgroundSpriteForState(normal, Control::State::NORMAL);
+    soundBtn->setBackgroundSpriteForState(pressed, Control::State::HIGH_LIGHTED);
+}
+
+void HomeLayer::loadingLayerClosedCallBack() {
+    GameController::getInstance()->enterSelectCupScene();
+    log("Enter Select Cup Scene");
+}
+
+// --- Back key and the exit dialog ------------------------------------------
+
+void HomeLayer::onKeyPressed(KeyCode, Event*) {}
+
+void HomeLayer::onKeyReleased(KeyCode key, Event*) {
+    if (key != KeyCode::KEY_BACK) return;
+    if (isBackDialogOpen()) return;
+    dialog = Dialog::createDialogWithText(kExitQuestion, DialogTypeYesNo, 40);
+    if (!dialog) return;
+    dialog->setTag(kExitDialogTag);
+    dialog->setDelegate(this);
+    addChild(dialog, kBackDialogZOrder);
+}
+
+void HomeLayer::closeDialog() {
+    if (dialog) dialog->removeFromParentAndCleanup(true);
+    dialog = nullptr;
+}
+
+void HomeLayer::btnYesClicked(int tag, Ref*) {
+    if (tag != kExitDialogTag) return;
+    closeDialog();
+    Director::getInstance()->end();
+}
+
+void HomeLayer::btnNoClicked(int tag, Ref*) {
+    if (tag != kExitDialogTag) return;
+    closeDialog();
+}
+
+void HomeLayer::btnOkClicked(int, Ref*) {}

@@ -1,0 +1,19 @@
+#include "scenes/SceneRegistry.h"
+
+#include "frame/GameController.h"
+#include "scenes/HomeLayer.h"
+#include "scenes/LoadingLayer.h"
+
+namespace {
+
+void registerUnlessPresent(SceneId id, GameController::SceneFactory factory) {
+    GameController* controller = GameController::getInstance();
+    if (!controller->hasSceneFactory(id)) controller->registerSceneFactory(id, std::move(factory));
+}
+
+} // namespace
+
+void registerGameScenes() {
+    registerUnlessPresent(SceneId::Loading, [] { return LoadingLayer::createScene(); });
+    registerUnlessPresent(SceneId::Home, [] { return HomeLayer::createScene(); });
+}

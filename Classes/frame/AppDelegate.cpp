@@ -12,6 +12,7 @@
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
 #include "platform/GLView.h"
+#include "scenes/SceneRegistry.h"
 #if __has_include("platform/GLViewSDL.h")
 #include "platform/GLViewSDL.h"
 #define FROSTGAME_HAS_SDL_VIEW 1
@@ -86,8 +87,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // exists (it writes the unlock texts from the catalogue on first start).
     if (itemUnlockSetup()) itemUnlockSetup()();
 
-    // First scene: the loading scene once it registers itself; until then
-    // the scene controller shows the placeholder.
+    // First scene: the loading scene (a scene without a factory shows as
+    // the placeholder).
+    registerGameScenes();
     if (engine::Scene* first = GameController::getInstance()->createScene(SceneId::Loading))
         director->runWithScene(first);
 

@@ -9,21 +9,8 @@
 
 namespace engine {
 
-namespace {
-template <typename T>
-T* autoreleased(T* obj, bool ok) {
-    if (obj && ok) {
-        obj->autorelease();
-        return obj;
-    }
-    delete obj;
-    return nullptr;
-}
-} // namespace
-
 Scene* Scene::create() {
-    auto* s = new (std::nothrow) Scene();
-    return autoreleased(s, s && s->init());
+    return createAutoreleased<Scene>([](Scene* s) { return s->init(); });
 }
 
 bool Scene::init() {
@@ -34,8 +21,7 @@ bool Scene::init() {
 }
 
 Layer* Layer::create() {
-    auto* l = new (std::nothrow) Layer();
-    return autoreleased(l, l && l->init());
+    return createAutoreleased<Layer>([](Layer* l) { return l->init(); });
 }
 
 bool Layer::init() {
@@ -46,18 +32,15 @@ bool Layer::init() {
 }
 
 LayerColor* LayerColor::create() {
-    auto* l = new (std::nothrow) LayerColor();
-    return autoreleased(l, l && l->init());
+    return createAutoreleased<LayerColor>([](LayerColor* l) { return l->init(); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* l = new (std::nothrow) LayerColor();
-    return autoreleased(l, l && l->initWithColor(color));
+    return createAutoreleased<LayerColor>([&](LayerColor* l) { return l->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* l = new (std::nothrow) LayerColor();
-    return autoreleased(l, l && l->initWithColor(color, width, height));
+    return createAutoreleased<LayerColor>([&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }

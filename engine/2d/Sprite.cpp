@@ -15,13 +15,7 @@ namespace engine {
 namespace {
 template <typename Init>
 Sprite* makeSprite(Init&& init) {
-    auto* s = new (std::nothrow) Sprite();
-    if (s && init(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return createAutoreleased<Sprite>(std::forward<Init>(init));
 }
 } // namespace
 

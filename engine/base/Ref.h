@@ -3,6 +3,7 @@
 // by whoever called `new`; `autorelease()` hands that reference to the current
 // pool, which drops it when the pool is drained (once per frame).
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace engine {
@@ -74,18 +75,22 @@ inline void setRetained(T*& slot, T* value) {
     slot = value;
 }
 
+// The engine's two-phase construction: allocates a T, runs `init` on it and
+// hands it back autoreleased, or null when allocation or init fails.
+template <typename T, typename Init>
+T* createAutoreleased(Init&& init) {
+    T* obj = new (std::nothrow) T();
+    if (obj && init(obj)) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
 } // namespace engine
 
-// The engine's two-phase construction: allocate, run init(), hand back an
+// The same for a class whose init() takes no arguments: allocate, run init(), hand back an
 // autoreleased object or nullptr when init() fails.
-#define ENGINE_CREATE_FUNC(T)                 \
-    static T* create() {                      \
-        T* obj = new (std::nothrow) T();      \
-        if (obj && obj->init()) {             \
-            obj->autorelease();               \
-            return obj;                       \
-        }                                     \
-        delete obj;                           \
-        return nullptr;                       \
-    }
-#include <new>
+#define ENGINE_CREATE_FUNC(T) \
+    static T* create() { return ::engine::createAutoreleased<T>([](T* obj) { return obj->init(); }); }

@@ -16,13 +16,7 @@ namespace engine {
 namespace {
 template <typename Init>
 Scale9Sprite* make(Init&& init) {
-    auto* s = new (std::nothrow) Scale9Sprite();
-    if (s && init(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return createAutoreleased<Scale9Sprite>(std::forward<Init>(init));
 }
 } // namespace
 

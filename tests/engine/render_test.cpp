@@ -7,6 +7,7 @@
 #include "engine.h"
 #include "support/Headless.h"
 #include "support/LogCapture.h"
+#include "support/TestPictures.h"
 
 using namespace engine;
 using frosttest::colorNear;
@@ -14,17 +15,7 @@ using frosttest::describe;
 
 namespace {
 
-// A solid-colour picture of w x h (straight alpha).
-Texture2D* solidTexture(const std::string& key, Color4B c, int w = 16, int h = 16) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r; px[i + 1] = c.g; px[i + 2] = c.b; px[i + 3] = c.a;
-    }
-    RefPtr<Image> img(new Image());
-    img->release();
-    img->initWithRawData(px.data(), px.size(), w, h);
-    return Director::getInstance()->getTextureCache()->addImage(img.get(), key);
-}
+using frosttest::solidTexture;
 
 class RenderTest : public ::testing::Test {
 protected:

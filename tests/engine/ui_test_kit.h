@@ -9,6 +9,7 @@
 
 #include "engine.h"
 #include "support/Headless.h"
+#include "support/TestPictures.h"
 
 namespace uitest {
 
@@ -25,24 +26,8 @@ inline std::string testFont() {
     return candidates.front();
 }
 
-// A solid picture of w x h registered in the texture cache under `key`.
-inline engine::Texture2D* solidTexture(const std::string& key, engine::Color4B c, int w = 16, int h = 16) {
-    using namespace engine;
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r; px[i + 1] = c.g; px[i + 2] = c.b; px[i + 3] = c.a;
-    }
-    RefPtr<Image> img(new Image());
-    img->release();
-    img->initWithRawData(px.data(), px.size(), w, h);
-    return Director::getInstance()->getTextureCache()->addImage(img.get(), key);
-}
-
-// A solid picture that Sprite::create(name) & co. find as if it were a file
-// of the content pack.
-inline engine::Texture2D* solidPicture(const std::string& name, engine::Color4B c, int w = 16, int h = 16) {
-    return solidTexture(engine::FileUtils::getInstance()->fullPathForFilename(name), c, w, h);
-}
+using frosttest::solidPicture;
+using frosttest::solidTexture;
 
 // A 640 x 960 headless screen running an empty scene on black.
 class SceneTest : public ::testing::Test {

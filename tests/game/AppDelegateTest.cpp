@@ -94,12 +94,20 @@ TEST(AppDelegateStartup, KeepsAViewThatAlreadyExists) {
     EXPECT_EQ(before->getViewName(), "test");
 }
 
-TEST(AppDelegateStartup, WithoutLoadingSceneRunsThePlaceholder) {
+TEST(AppDelegateStartup, LoadingSceneComesFirst) {
     GameHarness game(fixtureGame());
     ASSERT_TRUE(game.launch());
     game.frame();
+    EXPECT_NE(game.findByName("LoadingLayer"), nullptr);
+}
+
+TEST(AppDelegateStartup, LoadingSceneThatCannotBeMadeFallsBackToThePlaceholder) {
+    GameHarness game(fixtureGame());
+    GameController::getInstance()->registerSceneFactory(SceneId::Loading, [] { return nullptr; });
+    ASSERT_TRUE(game.launch());
+    game.frame();
     EXPECT_NE(game.findByName("PlaceholderLayer"), nullptr);
-    EXPECT_TRUE(game.log().contains("no loading scene yet"));
+    EXPECT_TRUE(game.log().contains("could not be made"));
 }
 
 TEST(AppDelegateSeed, MillisecondsIn32BitSignedArithmetic) {

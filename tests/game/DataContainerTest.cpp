@@ -158,5 +158,5 @@ TEST(CatalogueAtStartup, GameStartsWithNoContentAtAll) {
     EXPECT_TRUE(DataContainer::getInstance()->getDecorationInfo().empty());
     for (const char* f : {"cupandlid", "taste_select", "flavorhsb", "decoration"})
         EXPECT_TRUE(game.log().contains(std::string("config/") + f + ".plist is missing")) << f;
-    EXPECT_NE(game.findByName("PlaceholderLayer"), nullptr);
+    EXPECT_NE(game.findByName("LoadingLayer"), nullptr);
 }

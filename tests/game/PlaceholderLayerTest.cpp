@@ -6,7 +6,9 @@
 #include <string>
 
 #include "2d/Scene.h"
+#include "frame/GameController.h"
 #include "platform/Image.h"
+#include "scenes/PlaceholderLayer.h"
 #include "support/GameHarness.h"
 
 using namespace engine;
@@ -21,7 +23,11 @@ TEST(PlaceholderLayer, DrawsSkyCupAndTitleOnTallAndWideScreens) {
         GameHarness::Options o;
         o.width = c.w;
         o.height = c.h;
+        o.launch = false;
         GameHarness game(o);  // the content pack, for the font when it is there
+        GameController::getInstance()->registerSceneFactory(SceneId::Loading,
+                                                            [] { return PlaceholderLayer::createScene(); });
+        ASSERT_TRUE(game.launch());
         game.advance(0.1f);
         ASSERT_NE(game.findByName("PlaceholderLayer"), nullptr);
         ASSERT_NE(game.findByName("Title"), nullptr);

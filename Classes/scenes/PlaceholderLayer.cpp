@@ -4,7 +4,10 @@
 
 #include "base/Director.h"
 #include "frame/DaxVisibleRect.h"
+#include "frame/GameController.h"
+#include "ui/ControlButton.h"
 #include "ui/Label.h"
+#include "widgets/QuillHelper.h"
 
 using engine::Color4B;
 using engine::LayerColor;
@@ -53,6 +56,7 @@ bool PlaceholderLayer::init() {
     }
     addCup();
     addTitle();
+    addMiniGameButton();
     return true;
 }
 
@@ -82,4 +86,25 @@ void PlaceholderLayer::addTitle() {
     LayerColor* banner = block(Color4B(255, 255, 255, 230), 420, 110, Vec2(320, 800));
     banner->setName("Title");
     addChild(banner);
+}
+
+void PlaceholderLayer::addMiniGameButton() {
+    // Not on the mini-game's own stand-in, and only when the game exists.
+    GameController* controller = GameController::getInstance();
+    if (standsFor == GameController::sceneName(SceneId::MiniGame) || !controller->hasSceneFactory(SceneId::MiniGame))
+        return;
+    engine::ControlButton* button = QuillHelper::getButton("minigame/Handy Tool.png", "minigame/Handy Tool_h.png");
+    button->setName("MiniGameBtn");
+    DaxVisibleRect::setPositionAdapted(button, 320, 130, BorderNone, BorderNone);
+    button->addTargetWithActionForControlEvents(
+        this, [](engine::Ref*, engine::Control::EventType) { GameController::getInstance()->enterMiNiGameScene(); },
+        engine::Control::EventType::TOUCH_UP_INSIDE);
+    addChild(button, 5);
+    if (engine::Label* caption = engine::Label::createWithTTF("Coin game!", "fonts/BRLNSDB.TTF", 44)) {
+        caption->setTextColor(Color4B(255, 255, 255, 255));
+        caption->enableOutline(Color4B(40, 90, 200, 255), 3);
+        DaxVisibleRect::setPositionAdapted(caption, 320, 225, BorderNone, BorderNone);
+        caption->setName("MiniGameCaption");
+        addChild(caption, 5);
+    }
 }

@@ -2,6 +2,8 @@
 // A cheerful stand-in scene: a sky-blue background with a slushy cup drawn
 // from coloured blocks and the game's name. Shown for any scene that has not
 // been written yet (the scene controller passes which one it stands for).
+// Until the juice scene leads there, it also offers the coin mini-game
+// through a big button ("MiniGameBtn") once that scene is registered.
 #include <string>
 
 #include "2d/Scene.h"
@@ -17,5 +19,6 @@ public:
 private:
     void addCup();
     void addTitle();
+    void addMiniGameButton();
     std::string standsFor;
 };

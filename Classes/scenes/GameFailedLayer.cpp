@@ -1,0 +1,51 @@
+#include "scenes/GameFailedLayer.h"
+
+#include <new>
+
+#include "2d/Sprite.h"
+#include "base/NotificationCenter.h"
+#include "scenes/MiniGameOverlay.h"
+
+using namespace engine;
+
+GameFailedLayer* GameFailedLayer::create() {
+    auto* layer = new (std::nothrow) GameFailedLayer();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool GameFailedLayer::init() {
+    if (!Layer::init()) return false;
+    setName("GameFailedLayer");
+    minigame::swallowAllTouches(this);
+    minigame::addDimmer(this);
+    banner = minigame::addPicture(this, "minigame/failed.png", Vec2(320, 650));
+    banner->setName("Banner");
+    // Five empty stars across the banner, in its own coordinates.
+    for (int i = 0; i < 5; ++i) {
+        if (Sprite* grey = Sprite::create("minigame/xingxin_2.png")) {
+            grey->setPosition(105.0f * (i + 1), 160);
+            banner->addChild(grey);
+        }
+    }
+    auto click = [this](Ref* sender) { btnClicked(sender, 0); };
+    minigame::addButton(this, "minigame/again.png", "ResetBtn", Vec2(200, 350), click);
+    minigame::addButton(this, "minigame/next.png", "NextBtn", Vec2(440, 350), click);
+    return true;
+}
+
+void GameFailedLayer::btnClicked(Ref* sender, int) {
+    const std::string name = minigame::senderName(sender);
+    // Keeps the layer alive while the game reacts to the notification.
+    retain();
+    if (name == "ResetBtn")
+        NotificationCenter::getInstance()->postNotification("gameReset");
+    else if (name == "NextBtn")
+        NotificationCenter::getInstance()->postNotification("gameNext");
+    removeFromParentAndCleanup(true);
+    release();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Shown when a mini-game ends without a hit: five grey stars, play again
+// ("gameReset") or go on ("gameNext"). The layer removes itself after a press.
+#include "2d/Scene.h"
+
+namespace engine {
+class Ref;
+class Sprite;
+}  // namespace engine
+
+class GameFailedLayer : public engine::Layer {
+public:
+    static GameFailedLayer* create();
+    bool init() override;
+    void btnClicked(engine::Ref* sender, int event);
+
+    engine::Sprite* getBanner() const { return banner; }
+
+private:
+    GameFailedLayer() = default;
+    engine::Sprite* banner = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The mini-game's instructions. It swallows touches from the moment the game
+// creates it; the dimmer and the instructions picture appear only when the
+// game calls addTips() during its intro, and the game removes the layer
+// when play starts.
+#include "2d/Scene.h"
+
+class GameTipLayer : public engine::Layer {
+public:
+    static GameTipLayer* create();
+    bool init() override;
+    void addTips();
+
+private:
+    GameTipLayer() = default;
+    bool tipsAdded = false;
+};

@@ -1,0 +1,67 @@
+#include "scenes/MiniGameOverlay.h"
+
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "actions/ActionInterval.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListener.h"
+#include "frame/DaxVisibleRect.h"
+#include "ui/ControlButton.h"
+#include "widgets/QuillHelper.h"
+
+using namespace engine;
+
+namespace minigame {
+
+void swallowAllTouches(Node* layer) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+}
+
+void addDimmer(Node* layer) {
+    Size size = DaxVisibleRect::getRealDesignSize();
+    if (size.width <= 0 || size.height <= 0) size = Director::getInstance()->getWinSize();
+    auto* dimmer = LayerColor::create(Color4B(0, 0, 0, kDimmerAlpha), size.width, size.height);
+    dimmer->setName("Dimmer");
+    dimmer->setPosition(Vec2::ZERO);
+    layer->addChild(dimmer, 0);
+}
+
+Sprite* addPicture(Node* parent, const std::string& image, const Vec2& at) {
+    Sprite* sprite = Sprite::create(image);
+    if (!sprite) {
+        logWithTag(LogLevel::Warning, "MiniGame", "picture %s is missing; its place stays empty", image.c_str());
+        sprite = Sprite::create();
+    }
+    DaxVisibleRect::setPositionAdapted(sprite, at, BorderNone, BorderNone);
+    parent->addChild(sprite, 0);
+    return sprite;
+}
+
+ControlButton* addButton(Node* parent, const std::string& image, const std::string& name, const Vec2& at,
+                         const std::function<void(Ref*)>& onClick) {
+    ControlButton* button = QuillHelper::getButton(image, image);
+    button->setZoomOnTouchDown(false);
+    button->setName(name);
+    DaxVisibleRect::setPositionAdapted(button, at, BorderNone, BorderNone);
+    button->addTargetWithActionForControlEvents(
+        parent, [onClick](Ref* sender, Control::EventType) { onClick(sender); }, Control::EventType::TOUCH_UP_INSIDE);
+    parent->addChild(button, 0);
+    return button;
+}
+
+Sequence* timeline(std::vector<FiniteTimeAction*> steps) {
+    steps.push_back(DelayTime::create(0.001f));
+    return Sequence::create(steps);
+}
+
+std::string senderName(Ref* sender) {
+    auto* node = dynamic_cast<Node*>(sender);
+    return node ? node->getName() : std::string();
+}
+
+}  // namespace minigame

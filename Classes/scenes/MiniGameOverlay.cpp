@@ -54,10 +54,7 @@ ControlButton* addButton(Node* parent, const std::string& image, const std::stri
     return button;
 }
 
-Sequence* timeline(std::vector<FiniteTimeAction*> steps) {
-    steps.push_back(DelayTime::create(0.001f));
-    return Sequence::create(steps);
-}
+Sequence* timeline(std::vector<FiniteTimeAction*> steps) { return Sequence::create(steps); }
 
 std::string senderName(Ref* sender) {
     auto* node = dynamic_cast<Node*>(sender);

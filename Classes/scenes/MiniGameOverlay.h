@@ -38,11 +38,7 @@ engine::Sprite* addPicture(engine::Node* parent, const std::string& image, const
 engine::ControlButton* addButton(engine::Node* parent, const std::string& image, const std::string& name,
                                  const engine::Vec2& at, const std::function<void(engine::Ref*)>& onClick);
 
-// A sequence of `steps` that always reaches its last step. The engine's
-// sequence keeps its length in single precision while its steps start at
-// double-precision sums, so a sum that rounds down (0.6 + 0.01 + 0.01, or
-// 0.5 + 0.7) leaves a final instant step (a call, a removal) unrun; a short
-// quiet tail keeps every step inside the rounded length.
+// A sequence of `steps`, written as a braced list at the call sites.
 engine::Sequence* timeline(std::vector<engine::FiniteTimeAction*> steps);
 
 // The name of a node that sent a click ("" for anything else).

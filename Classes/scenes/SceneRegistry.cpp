@@ -3,6 +3,7 @@
 #include "frame/GameController.h"
 #include "scenes/HomeLayer.h"
 #include "scenes/LoadingLayer.h"
+#include "scenes/MiniGameScenes.h"
 
 namespace {
 
@@ -16,4 +17,5 @@ void registerUnlessPresent(SceneId id, GameController::SceneFactory factory) {
 void registerGameScenes() {
     registerUnlessPresent(SceneId::Loading, [] { return LoadingLayer::createScene(); });
     registerUnlessPresent(SceneId::Home, [] { return HomeLayer::createScene(); });
+    if (!GameController::getInstance()->hasSceneFactory(SceneId::MiniGame)) registerMiniGameScenes();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <limits>
 #include <new>
 
 #include "2d/Node.h"
@@ -350,7 +351,9 @@ void Sequence::stop() {
 void Sequence::update(float t) {
     Node* target = _target;
     if (!target) return;
-    const double now = t >= 1 ? _duration : static_cast<double>(t) * _duration;
+    // At the end every remaining step runs, whatever the rounding of the
+    // stored duration against the summed start times.
+    const double now = t >= 1 ? std::numeric_limits<double>::infinity() : static_cast<double>(t) * _duration;
     while (_current < _actions.size()) {
         FiniteTimeAction* a = _actions[_current];
         const double start = _starts[_current];
@@ -419,7 +422,7 @@ void Spawn::stop() {
 }
 
 void Spawn::update(float t) {
-    const double now = t >= 1 ? _duration : static_cast<double>(t) * _duration;
+    const double now = t >= 1 ? std::numeric_limits<double>::infinity() : static_cast<double>(t) * _duration;
     for (size_t i = 0; i < _actions.size(); ++i) {
         if (_finished[i] || !_target) continue;
         FiniteTimeAction* a = _actions[i];
@@ -466,7 +469,7 @@ bool Repeat::isDone() const { return _done >= _times || ActionInterval::isDone()
 void Repeat::update(float t) {
     Node* target = _target;
     const double d = _inner->getDuration();
-    const double now = t >= 1 ? _duration : static_cast<double>(t) * _duration;
+    const double now = t >= 1 ? std::numeric_limits<double>::infinity() : static_cast<double>(t) * _duration;
     while (_done < _times && now + kEps >= (_done + 1) * d) {
         _inner->update(1.0f);
         if (!_target) return;

@@ -79,6 +79,21 @@ TEST_F(ActionsTest, SequenceRunsInstantStepsInTheFrameTheirTimeIsReached) {
     EXPECT_EQ(node->getPositionX(), 40);
 }
 
+TEST_F(ActionsTest, LastInstantStepRunsWhenTheSummedDurationRoundsDown) {
+    // Durations whose float total is a hair below their exact sum.
+    const std::vector<std::vector<float>> cases = {{0.6f, 0.01f, 0.01f}, {0.1f, 0.4f}, {0.5f, 0.7f}};
+    for (const auto& delays : cases) {
+        bool called = false;
+        std::vector<FiniteTimeAction*> steps;
+        for (float d : delays) steps.push_back(DelayTime::create(d));
+        steps.push_back(CallFunc::create([&] { called = true; }));
+        node->runAction(Sequence::create(steps));
+        env.advance(1.5f);
+        EXPECT_TRUE(called) << delays.size() << " delays starting with " << delays[0];
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
+}
+
 TEST_F(ActionsTest, ActionStartedByACallbackBeginsOnTheNextFrame) {
     node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
                                          node->runAction(MoveBy::create(1.0f / 60 * 3, Vec2(3, 0)));

@@ -241,6 +241,19 @@ void Director::setNextScene() {
 
 // --- Loop ----------------------------------------------------------------------
 
+void Director::renderFrame() {
+    if (!_view) return;
+    _view->makeCurrent();
+    _renderer->beginFrame();
+    _renderer->setTarget(_renderer->getDefaultTarget());
+    // Clear the whole frame, not only the viewport.
+    glDisable(GL_SCISSOR_TEST);
+    _renderer->clear(_clearColor);
+    if (_runningScene) _runningScene->visit(_renderer, AffineTransform::IDENTITY, false);
+    _renderer->render();
+    _view->swapBuffers();
+}
+
 void Director::stopAnimation() { _animating = false; }
 
 void Director::startAnimation() {
@@ -278,17 +291,7 @@ void Director::drawScene() {
         _scheduler->update(_deltaTime);
         _totalTime += _deltaTime;
     }
-    if (_view) {
-        _view->makeCurrent();
-        _renderer->beginFrame();
-        _renderer->setTarget(_renderer->getDefaultTarget());
-        // Clear the whole frame, not only the viewport.
-        glDisable(GL_SCISSOR_TEST);
-        _renderer->clear(_clearColor);
-        if (_runningScene) _runningScene->visit(_renderer, AffineTransform::IDENTITY, false);
-        _renderer->render();
-        _view->swapBuffers();
-    }
+    if (_drawingEnabled) renderFrame();
     ++_totalFrames;
     if (_displayStats) {
         _statsClock += _deltaTime;

@@ -61,6 +61,12 @@ public:
     // One frame of exactly `dt` seconds (headless, tests).
     void mainLoop(float dt);
     void drawScene();
+    // Draws the running scene into the view now, without advancing time.
+    void renderFrame();
+    // Off: frames still advance time, actions and schedules but draw nothing
+    // (long scripted tests that look at pixels only now and then).
+    void setDrawingEnabled(bool on) { _drawingEnabled = on; }
+    bool isDrawingEnabled() const { return _drawingEnabled; }
 
     void stopAnimation();
     void startAnimation();
@@ -107,6 +113,7 @@ private:
     bool _ended = false;
     bool _displayStats = false;
     bool _glReady = false;
+    bool _drawingEnabled = true;
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;
     double _totalTime = 0;

@@ -143,6 +143,19 @@ TEST_F(DirectorTest, StoppedAnimationRunsNoUpdates) {
     EXPECT_EQ(ticks, 1);
 }
 
+TEST_F(DirectorTest, WithDrawingOffTimeRunsAndACaptureStillShowsTheScene) {
+    Scene* a = Scene::create();
+    a->addChild(LayerColor::create(Color4B(0, 255, 0, 255)));
+    d->runWithScene(a);
+    d->setDrawingEnabled(false);
+    int ticks = 0;
+    a->schedule([&](float) { ++ticks; }, "tick");
+    env.advance(0.5f);
+    EXPECT_EQ(ticks, 30);
+    EXPECT_EQ(d->getRenderer()->getDrawCalls(), 0u);
+    EXPECT_TRUE(frosttest::colorNear(env.pixelAt(Vec2(32, 48)), Color4B(0, 255, 0, 255), 1));
+}
+
 TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector) {
     d->runWithScene(Scene::create());
     env.frame();

@@ -39,6 +39,7 @@ protected:
         frosttest::GameHarness::Options o;
         o.width = w;
         o.height = h;
+        o.draw = false;  // whole games of frames; pixels are read by capture
         game = std::make_unique<frosttest::GameHarness>(o);
         GameController::getInstance()->isMiniGamePushed = false;
         registerMiniGameScenes();

@@ -16,6 +16,7 @@ GameHarness::GameHarness() : GameHarness(Options{}) {}
 GameHarness::GameHarness(const Options& options) : _options(options) {
     _log = std::make_unique<LogCapture>();
     _headless = std::make_unique<Headless>(options.width, options.height);
+    engine::Director::getInstance()->setDrawingEnabled(options.draw);
     FileUtils::getInstance()->setAssetRoot(options.assetRoot);
 
     UserDefault::destroyInstance();

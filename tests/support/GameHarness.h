@@ -36,6 +36,9 @@ public:
         std::string assetRoot = FROSTCUP_SOURCE_ASSETS;
         // Run AppDelegate::applicationDidFinishLaunching in the constructor.
         bool launch = true;
+        // Draw every frame. Long timeline tests turn it off: time, actions and
+        // touches run the same, and a capture still draws the moment it reads.
+        bool draw = true;
     };
 
     GameHarness();

@@ -69,7 +69,12 @@ void Headless::key(int code) {
     _view->handleKey(static_cast<KeyCode>(code), false);
 }
 
-bool Headless::capture(Image& out) const { return _view->readPixels(out); }
+bool Headless::capture(Image& out) const {
+    // A test that runs without drawing every frame gets the current state drawn now.
+    Director* director = Director::getInstance();
+    if (!director->isDrawingEnabled()) director->renderFrame();
+    return _view->readPixels(out);
+}
 
 Color4B Headless::pixelAt(const Vec2& designPoint) const {
     Image img;

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "base/Director.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListener.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
 #include "ui/ControlButton.h"
@@ -57,7 +59,36 @@ bool PlaceholderLayer::init() {
     addCup();
     addTitle();
     addMiniGameButton();
+    addWayBack();
     return true;
+}
+
+bool PlaceholderLayer::standsForPushedScene() const {
+    return standsFor == GameController::sceneName(SceneId::Favorite) ||
+           standsFor == GameController::sceneName(SceneId::DecorationShare);
+}
+
+void PlaceholderLayer::goBack() {
+    GameController* controller = GameController::getInstance();
+    if (standsForPushedScene()) controller->returnHomeScene();  // pops back to what it covers
+    else controller->enterHomeScene();
+}
+
+void PlaceholderLayer::addWayBack() {
+    // The first scene is the way in, not a dead end.
+    if (standsFor == "first" || standsFor == GameController::sceneName(SceneId::Loading)) return;
+    engine::ControlButton* button = QuillHelper::getButton("ui/icon/btn_back.png", "ui/icon/btn_back.png");
+    button->setName("BackBtn");
+    DaxVisibleRect::setPositionAdapted(button, 70, 890, BorderLeft, BorderTop);
+    button->addTargetWithActionForControlEvents(
+        this, [this](engine::Ref*, engine::Control::EventType) { goBack(); },
+        engine::Control::EventType::TOUCH_UP_INSIDE);
+    addChild(button, 5);
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event*) {
+        if (code == engine::KeyCode::KEY_BACK) goBack();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 void PlaceholderLayer::addCup() {
@@ -89,9 +120,11 @@ void PlaceholderLayer::addTitle() {
 }
 
 void PlaceholderLayer::addMiniGameButton() {
-    // Not on the mini-game's own stand-in, and only when the game exists.
+    // Not on the mini-game's own stand-in, not on a pushed one (the road goes
+    // on from the scene beneath it), and only when the game exists.
     GameController* controller = GameController::getInstance();
-    if (standsFor == GameController::sceneName(SceneId::MiniGame) || !controller->hasSceneFactory(SceneId::MiniGame))
+    if (standsFor == GameController::sceneName(SceneId::MiniGame) || standsForPushedScene() ||
+        !controller->hasSceneFactory(SceneId::MiniGame))
         return;
     engine::ControlButton* button = QuillHelper::getButton("minigame/Handy Tool.png", "minigame/Handy Tool_h.png");
     button->setName("MiniGameBtn");

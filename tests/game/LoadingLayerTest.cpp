@@ -38,13 +38,13 @@ Node* rootLayer(Scene* scene) {
 class LoadingScene : public ::testing::Test {
 protected:
     void SetUp() override {
+        GameHarness::Options o;
+        o.launch = false;
+        game = std::make_unique<GameHarness>(o);
         GameController::getInstance()->registerSceneFactory(SceneId::Home, [this] {
             ++homesMade;
             return HomeLayer::createScene();
         });
-        GameHarness::Options o;
-        o.launch = false;
-        game = std::make_unique<GameHarness>(o);
     }
     void TearDown() override {
         game.reset();

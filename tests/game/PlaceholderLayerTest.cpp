@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "2d/Scene.h"
+#include "base/Director.h"
 #include "frame/GameController.h"
 #include "platform/Image.h"
 #include "scenes/PlaceholderLayer.h"
@@ -48,4 +50,41 @@ TEST(PlaceholderLayer, DrawsSkyCupAndTitleOnTallAndWideScreens) {
                 shot.saveToFile(std::string(dir) + "/placeholder-" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png");
         }
     }
+}
+
+namespace {
+
+std::unique_ptr<GameHarness> gameAtHome() {
+    GameHarness::Options o;
+    o.draw = false;
+    auto game = std::make_unique<GameHarness>(o);
+    game->advance(5.0f);  // loading, then the fade to home
+    return game;
+}
+
+} // namespace
+
+TEST(PlaceholderLayer, PushedStandInPopsBackAndOffersNoRoadForward) {
+    auto game = gameAtHome();
+    ASSERT_NE(game->findByName("HomeLayer"), nullptr);
+    GameController::getInstance()->enterFavoriteScene();
+    game->frame();
+    ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);
+    EXPECT_EQ(game->findByName("MiniGameBtn"), nullptr);
+    game->key(6);
+    game->frame();
+    EXPECT_NE(game->findByName("HomeLayer"), nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneStack().size(), 1u);
+}
+
+TEST(PlaceholderLayer, StandInOnTheRoadGoesHomeByItsBackButton) {
+    auto game = gameAtHome();
+    GameController::getInstance()->enterSelectCupScene();
+    game->advance(0.4f);
+    ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);
+    EXPECT_NE(game->findByName("MiniGameBtn"), nullptr);
+    game->tap(Vec2(70, 890), BorderLeft, BorderTop);
+    game->advance(0.4f);
+    EXPECT_NE(game->findByName("HomeLayer"), nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneStack().size(), 1u);
 }

@@ -4,6 +4,7 @@
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/UserDefault.h"
+#include "frame/GameController.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -26,6 +27,13 @@ GameHarness::GameHarness(const Options& options) : _options(options) {
     SimpleAudioEngine::setDeviceOutputEnabled(false);
     SimpleAudioEngine::getInstance()->setCallObserver(
         [this](const std::string& call, const std::string& arg) { _audio.push_back({call, arg}); });
+
+    // The scene controller lives for the process; start it as a new process would.
+    GameController* controller = GameController::getInstance();
+    for (SceneId id : {SceneId::Loading, SceneId::Home, SceneId::Favorite, SceneId::SelectCup, SceneId::SelectCupLid,
+                       SceneId::CollectJuice, SceneId::MiniGame, SceneId::Decoration, SceneId::DecorationShare})
+        controller->registerSceneFactory(id, nullptr);
+    controller->isMiniGamePushed = false;
 
     if (options.launch) launch();
 }

@@ -93,13 +93,6 @@ void HomeLayer::addPictures() {
 }
 
 void HomeLayer::addButtons() {
-    struct ButtonSpec {
-        ControlButton** slot;
-        const char* image;
-        const char* name;
-        Vec2 at;
-        BorderType horizontal, vertical;
-    };
     const ButtonSpec specs[] = {
         {&moreBtn, "ui/home/btn_moregames_big.png", "MoreBtn", {124.5f, 273.5f}, BorderNone, BorderNone},
         {&playBtn, "ui/home/btn_start.png", "PlayBtn", {321.5f, 276}, BorderNone, BorderNone},
@@ -107,17 +100,7 @@ void HomeLayer::addButtons() {
         {&soundBtn, SoundPlayer::isMusicOff() ? kSoundOffImage : kSoundOnImage, "SoundBtn", {590.5f, 897},
          BorderRight, BorderTop},
     };
-    for (const ButtonSpec& spec : specs) {
-        ControlButton* button = QuillHelper::getButton(spec.image, spec.image);
-        button->setZoomOnTouchDown(false);
-        DaxVisibleRect::setPositionAdapted(button, spec.at, spec.horizontal, spec.vertical);
-        button->addTargetWithActionForControlEvents(
-            this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, static_cast<int>(event)); },
-            Control::EventType::TOUCH_UP_INSIDE);
-        button->setName(spec.name);
-        addChild(button, 10);
-        *spec.slot = button;
-    }
+    addButtonTable(specs, std::size(specs), [this](Ref* sender, int event) { btnClicked(sender, event); });
     playBtn->runAction(
         RepeatForever::create(Sequence::create(ScaleTo::create(1.0f, 0.8f), ScaleTo::create(1.0f, 1.1f), nullptr)));
 }

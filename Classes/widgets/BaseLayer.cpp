@@ -59,14 +59,23 @@ bool BaseLayer::init() {
     return true;
 }
 
+void BaseLayer::addButtonTable(const ButtonSpec* specs, size_t count,
+                               const std::function<void(Ref* sender, int event)>& onClick) {
+    for (size_t i = 0; i < count; ++i) {
+        const ButtonSpec& spec = specs[i];
+        ControlButton* button = QuillHelper::getButton(spec.image, spec.image);
+        button->setZoomOnTouchDown(false);
+        DaxVisibleRect::setPositionAdapted(button, spec.at, spec.horizontal, spec.vertical);
+        button->addTargetWithActionForControlEvents(
+            this, [onClick](Ref* sender, Control::EventType event) { onClick(sender, static_cast<int>(event)); },
+            Control::EventType::TOUCH_UP_INSIDE);
+        button->setName(spec.name);
+        addChild(button, 10);
+        *spec.slot = button;
+    }
+}
+
 void BaseLayer::addButtons() {
-    struct ButtonSpec {
-        ControlButton** slot;
-        const char* image;
-        const char* name;
-        Vec2 at;
-        BorderType horizontal, vertical;
-    };
     const ButtonSpec specs[] = {
         {&homeBtn, "ui/icon/btn_home.png", "HomeBtn", {588, 856}, BorderRight, BorderTop},
         {&emailBtn, "ui/icon/btn_email.png", "EmailBtn", {588, 763.5f}, BorderRight, BorderTop},
@@ -74,18 +83,9 @@ void BaseLayer::addButtons() {
         {&previousBtn, "ui/icon/btn_back.png", "PreviousBtn", {53.5f, 143}, BorderLeft, BorderNone},
         {&nextBtn, "ui/icon/btn_next.png", "NextBtn", {585, 156.5f}, BorderRight, BorderNone},
     };
-    for (const ButtonSpec& spec : specs) {
-        ControlButton* button = QuillHelper::getButton(spec.image, spec.image);
-        button->setZoomOnTouchDown(false);
-        DaxVisibleRect::setPositionAdapted(button, spec.at, spec.horizontal, spec.vertical);
-        button->addTargetWithActionForControlEvents(
-            this, [this](Ref* sender, Control::EventType event) { baseBtnClicked(sender, static_cast<int>(event)); },
-            Control::EventType::TOUCH_UP_INSIDE);
-        button->setName(spec.name);
-        addChild(button, 10);
-        button->setVisible(false);
-        *spec.slot = button;
-    }
+    addButtonTable(specs, std::size(specs), [this](Ref* sender, int event) { baseBtnClicked(sender, event); });
+    // The bar starts hidden; each scene shows the buttons it offers.
+    for (const ButtonSpec& spec : specs) (*spec.slot)->setVisible(false);
 
     coinBg = Sprite::create("ui/icon/shuzi.png");
     if (!coinBg) {

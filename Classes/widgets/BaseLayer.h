@@ -4,9 +4,12 @@
 // until a scene shows the ones it needs), the coin counter in the top right
 // corner, the back key with its start-over dialog, and default dialog
 // answers that only log, which the scenes override.
+#include <functional>
+
 #include "2d/Scene.h"
 #include "base/Types.h"
 #include "event/KeyCode.h"
+#include "frame/DaxVisibleRect.h"
 #include "widgets/Dialog.h"
 
 namespace engine {
@@ -73,6 +76,19 @@ public:
     engine::Label* getCoinLabel() const { return coinLabel; }
 
 protected:
+    // One button of a layer's button table.
+    struct ButtonSpec {
+        engine::ControlButton** slot;
+        const char* image;
+        const char* name;
+        engine::Vec2 at;
+        BorderType horizontal, vertical;
+    };
+    // Builds a table of ordinary buttons: one picture for both looks, no zoom
+    // on press, placed adapted, touch-up-inside sent to `onClick`, z-order 10;
+    // each button is stored in its slot.
+    void addButtonTable(const ButtonSpec* specs, size_t count,
+                        const std::function<void(engine::Ref* sender, int event)>& onClick);
     BaseLayer() = default;
 
     // Builds the bar and the counter; the home scene puts its own buttons here.

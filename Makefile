@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: run test bench assets build deps configure asan clean
+.PHONY: run test bench assets build deps configure asan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -32,6 +32,13 @@ assets:
 	@cmake -S . -B build/assetgen -DFROSTCUP_ASSETGEN=ON -DFROSTCUP_TESTS=OFF -DFROSTCUP_BENCH=OFF -DFROSTCUP_EXAMPLES=OFF >/dev/null
 	@cmake --build build/assetgen -j $(JOBS) --target assetgen
 	@build/assetgen/tools/assetgen/assetgen --out assets --preview assets-preview
+
+FUZZ_SECONDS ?= 30
+fuzz:
+	@scripts/install-deps --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -DFROSTCUP_FUZZ=ON -DFROSTCUP_TESTS=OFF -DFROSTCUP_BENCH=OFF -DFROSTCUP_EXAMPLES=OFF >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	@fuzz/run-all build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -14,10 +14,28 @@ namespace engine {
 
 namespace {
 constexpr uint32_t kGL_ONE = 1, kGL_SRC_ALPHA = 0x0302;
+// Far above any effect a list was made for; the pool is reserved up front,
+// so a list asking for billions must not be believed.
+constexpr int kMaxTotalParticles = 10000;
 
 float num(const ValueMap& d, const char* key, float fallback = 0) {
     auto it = d.find(key);
     return it == d.end() || it->second.isNull() ? fallback : it->second.asFloat();
+}
+
+// A whole number from the list, clamped to [lo, hi]; NaN gives the fallback.
+// Lists are outside input, and casting an out-of-range float straight to an
+// integer is undefined.
+int wholeNumber(const ValueMap& d, const char* key, int fallback, int lo, int hi) {
+    const float v = num(d, key, static_cast<float>(fallback));
+    if (std::isnan(v)) return fallback;
+    return static_cast<int>(std::clamp(v, static_cast<float>(lo), static_cast<float>(hi)));
+}
+
+// The blend factors glBlendFunc accepts; anything else would only raise a GL
+// error at every draw.
+bool isBlendFactor(int v) {
+    return v == 0 || v == 1 || (v >= 0x0300 && v <= 0x0308) || (v >= 0x8001 && v <= 0x8004);
 }
 
 // Each system draws its own sequence; seeds differ so two bursts differ.
@@ -50,7 +68,10 @@ bool ParticleSystem::initWithTotalParticles(int count) {
 }
 
 void ParticleSystem::setTotalParticles(int n) {
-    _totalParticles = std::max(0, n);
+    if (n > kMaxTotalParticles)
+        logWithTag(LogLevel::Warning, "particle", "ParticleSystem: %d particles asked for, capped at %d", n,
+                   kMaxTotalParticles);
+    _totalParticles = std::clamp(n, 0, kMaxTotalParticles);
     _particles.reserve(static_cast<size_t>(_totalParticles));
     if (static_cast<int>(_particles.size()) > _totalParticles) _particles.resize(static_cast<size_t>(_totalParticles));
 }
@@ -61,11 +82,14 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
                    file.c_str());
         return false;
     }
-    int maxParticles = static_cast<int>(num(d, "maxParticles"));
+    if (num(d, "maxParticles") > kMaxTotalParticles)
+        logWithTag(LogLevel::Warning, "particle", "ParticleSystem: %s asks for %g particles, capped at %d",
+                   file.c_str(), num(d, "maxParticles"), kMaxTotalParticles);
+    int maxParticles = wholeNumber(d, "maxParticles", 0, 0, kMaxTotalParticles);
     if (!initWithTotalParticles(maxParticles)) return false;
 
     _duration = num(d, "duration", DURATION_INFINITY);
-    _mode = static_cast<int>(num(d, "emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    _mode = wholeNumber(d, "emitterType", 0, 0, 2) == 1 ? Mode::RADIUS : Mode::GRAVITY;
     _life = num(d, "particleLifespan", 1);
     _lifeVar = num(d, "particleLifespanVariance");
     _emissionRate = _life > 0 ? _totalParticles / _life : static_cast<float>(_totalParticles);
@@ -106,8 +130,16 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
     _rotatePerSecond = num(d, "rotatePerSecond");
     _rotatePerSecondVar = num(d, "rotatePerSecondVariance");
 
-    BlendFunc blend{static_cast<uint32_t>(num(d, "blendFuncSource", kGL_ONE)),
-                    static_cast<uint32_t>(num(d, "blendFuncDestination", 0x0303))};
+    constexpr int kDefaultSrc = kGL_ONE, kDefaultDst = 0x0303;  // ONE, ONE_MINUS_SRC_ALPHA
+    int src = wholeNumber(d, "blendFuncSource", kDefaultSrc, -1, 0xFFFF);
+    int dst = wholeNumber(d, "blendFuncDestination", kDefaultDst, -1, 0xFFFF);
+    if (!isBlendFactor(src) || !isBlendFactor(dst)) {
+        logWithTag(LogLevel::Warning, "particle", "ParticleSystem: %s: blend factors %d/%d are not GL ones, using %d/%d",
+                   file.c_str(), src, dst, kDefaultSrc, kDefaultDst);
+        src = kDefaultSrc;
+        dst = kDefaultDst;
+    }
+    BlendFunc blend{static_cast<uint32_t>(src), static_cast<uint32_t>(dst)};
     // Our textures and vertex colours are premultiplied, so "source alpha"
     // is already in the colour.
     if (blend.src == kGL_SRC_ALPHA) blend.src = kGL_ONE;

@@ -1,5 +1,7 @@
 #include "armature/ArmatureAnimation.h"
 
+#include <cmath>
+
 #include "base/Log.h"
 
 namespace engine {
@@ -69,7 +71,10 @@ void ArmatureAnimation::update(float dt) {
         _time = 0;
     } else if (_time >= a.duration) {
         if (_loop) {
-            while (_time >= a.duration) _time -= a.duration;
+            // A remainder, not repeated subtraction: with a tiny duration the
+            // subtraction loops for ages or, once time - duration rounds back
+            // to time, forever.
+            _time = std::fmod(_time, a.duration);
             looped = true;
         } else {
             _time = a.duration;

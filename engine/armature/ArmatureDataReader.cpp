@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "armature/ArmatureData.h"
@@ -27,6 +28,10 @@ struct Reader {
         if (it == obj.end()) return true;
         if (!it->is_number() || !std::isfinite(it->get<double>()))
             return fail(where, std::string("'") + key + "' must be a number");
+        // Narrowing a double beyond the float range is undefined, and an
+        // infinite pose would only turn into NaN positions.
+        if (std::fabs(it->get<double>()) > std::numeric_limits<float>::max())
+            return fail(where, std::string("'") + key + "' is out of range");
         out = it->get<float>();
         return true;
     }
@@ -61,6 +66,8 @@ struct Reader {
             !number(j, "z", z, where))
             return false;
         if (b.rest.opacity < 0 || b.rest.opacity > 255) return fail(where, "opacity must be within 0-255");
+        // Rounded into an int below; far beyond any real drawing order anyway.
+        if (std::fabs(z) > 1e9f) return fail(where, "'z' is out of range");
         b.z = static_cast<int>(std::lround(z));
         (void)index;
         arm.bones.push_back(std::move(b));

@@ -57,6 +57,12 @@ bool readPng(PngReadContext& ctx, std::vector<uint8_t>& pixels, std::vector<png_
     }
     png_set_read_fn(png, &ctx, pngReadFromMemory);
     png_set_user_limits(png, imagecodec::kMaxSide, imagecodec::kMaxSide);
+    // Only the pixel chunks matter here; text, colour profiles and the like
+    // are skipped unread. libpng would otherwise allocate whatever length
+    // such a chunk's header claims (2 GB from a 100-byte file) before finding
+    // that the data is not there.
+    static const png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, int(sizeof kUnusedChunks / 5));
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);

@@ -173,6 +173,34 @@ TEST_F(ArmatureTest, MissingPictureLogsButTheArmatureStillBuilds) {
     EXPECT_TRUE(logs.contains("sheet.png"));
 }
 
+TEST_F(ArmatureTest, TinyLoopDurationStillAdvancesInOneStep) {
+    // Wrapping by repeated subtraction took 0.25 / 1e-9 steps here, and never
+    // ended once time - duration rounded back to time.
+    write("mimbo/blink.ExportJson", R"({"armatures":[{"name":"blink","bones":[{"name":"a"}],
+        "animations":[{"name":"m","duration":1e-9,"loop":true,"tracks":{"a":[{"t":0,"x":3}]}}]}]})");
+    ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(env.dir().file("mimbo/blink.ExportJson")));
+    Armature* a = Armature::create("blink");
+    ASSERT_NE(a, nullptr);
+    a->getAnimation()->playWithIndex(0);
+    a->update(0.25f);
+    EXPECT_GE(a->getAnimation()->getCurrentTime(), 0.0f);
+    EXPECT_LT(a->getAnimation()->getCurrentTime(), 1e-9f);
+    EXPECT_TRUE(a->getAnimation()->isPlaying());
+}
+
+TEST_F(ArmatureTest, VeryDeepNestingDoesNotExhaustTheStack) {
+    std::string open, close;
+    for (int i = 0; i < 100000; ++i) open += "[", close += "]";
+    // Unknown keys are ignored, however deep; an unclosed nest is invalid JSON.
+    write("deep.ExportJson", R"({"armatures":[{"name":"deep","bones":[{"name":"a"}],"tool":)" + open + close + "}]}");
+    write("unclosed.ExportJson", R"({"armatures":[{"name":"open","bones":[],"tool":)" + open);
+    frosttest::LogCapture logs;
+    EXPECT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(env.dir().file("deep.ExportJson")));
+    EXPECT_NE(Armature::create("deep"), nullptr);
+    EXPECT_FALSE(ArmatureDataManager::getInstance()->addArmatureFileInfo(env.dir().file("unclosed.ExportJson")));
+    EXPECT_TRUE(logs.contains("not valid JSON"));
+}
+
 struct BadFileCase {
     const char* what;
     const char* text;  // null: the file does not exist
@@ -213,6 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"track of no bone",
                     R"({"armatures":[{"name":"bad","bones":[{"name":"a"}],"animations":[{"name":"m","duration":1,
                        "tracks":{"b":[{"t":0}]}}]}]})", "no such bone"},
+        // Beyond the float range: narrowing it is undefined.
+        BadFileCase{"x beyond float", R"({"armatures":[{"name":"bad","bones":[{"name":"a","x":1e300}]}]})",
+                    "'x' is out of range"},
+        BadFileCase{"z beyond int", R"({"armatures":[{"name":"bad","bones":[{"name":"a","z":1e30}]}]})",
+                    "'z' is out of range"},
         // A good armature followed by a broken one: the good one is not kept either.
         BadFileCase{"second armature broken",
                     R"({"armatures":[{"name":"bad","bones":[{"name":"a"}]},{"name":"worse","bones":7}]})", "bones"}),

@@ -632,6 +632,17 @@ const BadInput kBadInputs[] = {
          return withChunkCrc(b, 8);
      },
      true},
+    // A text chunk whose length field claims 2 GB, in a file of 50 bytes:
+    // refused without allocating what the header asks for.
+    {"text_chunk_claims_2gb.png",
+     [](const Bytes& png, const Bytes&) {
+         Bytes b(png.begin(), png.begin() + 33);  // signature and IHDR
+         const Bytes header{0x7F, 0x00, 0x00, 0x00, 't', 'E', 'X', 't'};
+         b.insert(b.end(), header.begin(), header.end());
+         b.resize(b.size() + 16, 'a');
+         return b;
+     },
+     true},
     // Cut inside the entropy-coded scan: libjpeg itself only warns and pads with grey.
     {"truncated.jpg",
      [](const Bytes&, const Bytes& jpeg) { return Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() * 8 / 10); },

@@ -227,6 +227,48 @@ TEST_F(ParticleTest, MissingTextureFallsBackToTheBuiltInDotWithALogLine) {
     EXPECT_TRUE(lit(Vec2(64, 64))) << "the dot draws";
 }
 
+TEST_F(ParticleTest, OutOfRangeNumbersAreClampedWithALogLine) {
+    // Each of these once crashed the reader or cast an out-of-range float to
+    // an integer: a pool of a billion particles reserved up front, counts and
+    // enums beyond int, a negative GL enum.
+    struct Case {
+        const char* key;
+        const char* value;
+        int totalParticles;
+        uint32_t blendSrc, blendDst;
+        const char* logged;  // null: no line expected
+    } cases[] = {
+        {"maxParticles", "1000000000", 10000, 1, 771, "capped at 10000"},
+        {"maxParticles", "1e20", 10000, 1, 771, "capped at 10000"},
+        {"maxParticles", "-1e20", 0, 1, 771, nullptr},
+        {"maxParticles", "nan", 0, 1, 771, nullptr},
+        {"emitterType", "1e20", 30, 1, 771, nullptr},
+        {"blendFuncSource", "-1", 30, 1, 771, "blend factors"},
+        {"blendFuncDestination", "4e9", 30, 1, 771, "blend factors"},
+        {"blendFuncDestination", "1", 30, 1, 1, nullptr},  // additive, a real factor, kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        Settings s = baseSettings();
+        s[c.key] = c.value;
+        frosttest::LogCapture logs;
+        ParticleSystemQuad* ps = load(s, "odd.plist");
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->getTotalParticles(), c.totalParticles);
+        EXPECT_EQ(ps->getEmitterMode(), ParticleSystem::Mode::GRAVITY);
+        EXPECT_EQ(ps->getBlendFunc().src, c.blendSrc);
+        EXPECT_EQ(ps->getBlendFunc().dst, c.blendDst);
+        if (c.logged) {
+            EXPECT_TRUE(logs.contains(c.logged));
+            EXPECT_TRUE(logs.contains("odd.plist"));
+        }
+        scene->addChild(ps);
+        env.advance(0.1f);
+        EXPECT_LE(ps->getParticleCount(), c.totalParticles);
+        ps->removeFromParent();
+    }
+}
+
 TEST_F(ParticleTest, BadListsGiveNullAndALogLineNamingTheFile) {
     struct Case {
         const char* file;

@@ -25,4 +25,17 @@ inline bool allocatePixels(std::vector<uint8_t>& pixels, size_t bytes) noexcept 
     }
 }
 
+// Room for a whole picture without touching it, so the decoders can add the
+// rows as they are decoded: a header promising 16000x16000 over a few hundred
+// bytes of data then costs little before the data runs out. The vector keeps
+// its place as it grows within the room, so row pointers stay valid.
+inline bool reservePixels(std::vector<uint8_t>& pixels, size_t bytes) noexcept {
+    try {
+        pixels.reserve(bytes);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace engine::imagecodec

@@ -74,15 +74,21 @@ bool readJpeg(const uint8_t* data, size_t length, std::vector<uint8_t>& pixels, 
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
     const unsigned width = cinfo.output_width, height = cinfo.output_height;
-    if (cinfo.output_components != 4 || !imagecodec::allocatePixels(pixels, size_t(width) * height * 4)) {
+    const size_t rowBytes = size_t(width) * 4;
+    if (cinfo.output_components != 4 || !imagecodec::reservePixels(pixels, rowBytes * height)) {
         std::snprintf(err.message, sizeof err.message, "cannot allocate or convert the pixels");
         std::longjmp(err.jump, 1);
     }
     while (cinfo.output_scanline < height) {
         JSAMPROW rows[16];
         unsigned first = cinfo.output_scanline, count = 0;
-        for (; count < 16 && first + count < height; ++count)
-            rows[count] = pixels.data() + size_t(first + count) * width * 4;
+        while (count < 16 && first + count < height) ++count;
+        // The rows grow with the decoding, inside the reserved room.
+        if (!imagecodec::allocatePixels(pixels, (first + size_t(count)) * rowBytes)) {
+            std::snprintf(err.message, sizeof err.message, "cannot allocate the pixels");
+            std::longjmp(err.jump, 1);
+        }
+        for (unsigned i = 0; i < count; ++i) rows[i] = pixels.data() + size_t(first + i) * rowBytes;
         unsigned got = jpeg_read_scanlines(&cinfo, rows, count);
         if (cmyk)
             for (unsigned i = 0; i < got; ++i) cmykRowToRgba(rows[i], width, cinfo.saw_Adobe_marker);

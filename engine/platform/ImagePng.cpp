@@ -78,20 +78,34 @@ bool readPng(PngReadContext& ctx, std::vector<uint8_t>& pixels, std::vector<png_
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    if (png_get_rowbytes(png, info) != size_t(width) * 4 || png_get_bit_depth(png, info) != 8)
+    const size_t rowBytes = size_t(width) * 4;
+    if (png_get_rowbytes(png, info) != rowBytes || png_get_bit_depth(png, info) != 8)
         png_error(png, "unsupported pixel layout after conversion");
-    bool allocated = imagecodec::allocatePixels(pixels, size_t(width) * height * 4);
+    bool allocated = imagecodec::reservePixels(pixels, rowBytes * height);
     try {
         if (allocated) rows.resize(height);
     } catch (...) {
         allocated = false;
     }
     if (!allocated) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + size_t(y) * width * 4;
-    png_read_image(png, rows.data());
+    if (passes > 1) {
+        // Interlaced passes revisit every row: the whole picture is needed.
+        if (!imagecodec::allocatePixels(pixels, rowBytes * height)) png_error(png, "out of memory");
+        for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + size_t(y) * rowBytes;
+        png_read_image(png, rows.data());
+    } else {
+        // Rows are added as they are decoded, inside the reserved room.
+        constexpr png_uint_32 kBand = 16;
+        for (png_uint_32 y = 0; y < height; y += kBand) {
+            const png_uint_32 n = height - y < kBand ? height - y : kBand;
+            if (!imagecodec::allocatePixels(pixels, size_t(y + n) * rowBytes)) png_error(png, "out of memory");
+            for (png_uint_32 i = 0; i < n; ++i) rows[y + i] = pixels.data() + size_t(y + i) * rowBytes;
+            png_read_rows(png, rows.data() + y, nullptr, n);
+        }
+    }
     // The trailing chunks are not read: the pixels are complete, and a file
     // whose end is missing still shows what it holds.
     png_destroy_read_struct(&png, &info, nullptr);

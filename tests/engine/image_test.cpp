@@ -8,6 +8,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -680,6 +681,44 @@ TEST_F(ImageTest, BadFilesFailWithALogLineNamingThePath) {
         EXPECT_EQ(img.getFileType(), Image::Format::UNKNOWN);
         EXPECT_TRUE(logs.hasImageProblemMentioning(path(bad.name))) << logs.dump();
     }
+}
+
+// Peak resident memory of this process so far (ctest runs each case alone).
+size_t peakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return size_t(usage.ru_maxrss) * 1024;
+}
+
+TEST_F(ImageTest, HugeHeaderOverTinyDataFailsWithoutFillingThePicture) {
+    // 16000x16000 RGBA is a gigabyte; the decoders used to allocate and zero
+    // all of it before finding that the data stops after a few hundred bytes.
+    Bytes px = makePixels(64, 64, 5, true), png, rgb;
+    ASSERT_TRUE(Image::encodePNGReference(px.data(), 64, 64, true, png));
+    for (size_t i = 0; i < px.size(); ++i)
+        if (i % 4 != 3) rgb.push_back(px[i]);
+    Bytes jpeg = writeJpeg(rgb, 64, 64, 3, 90);
+
+    Bytes bigPng(png.begin(), png.begin() + 33 + 200);  // IHDR and the start of the pixel data
+    bigPng[16] = 0x00, bigPng[17] = 0x00, bigPng[18] = 0x3E, bigPng[19] = 0x80;  // width 16000
+    bigPng[20] = 0x00, bigPng[21] = 0x00, bigPng[22] = 0x3E, bigPng[23] = 0x80;  // height 16000
+    bigPng = withChunkCrc(bigPng, 8);
+    Bytes bigJpeg = jpeg;
+    const uint8_t kStartOfFrame[] = {0xFF, 0xC0};
+    auto sof = std::search(bigJpeg.begin(), bigJpeg.end(), std::begin(kStartOfFrame), std::end(kStartOfFrame));
+    ASSERT_NE(sof, bigJpeg.end());
+    sof[5] = 0x3E, sof[6] = 0x80, sof[7] = 0x3E, sof[8] = 0x80;  // height, width 16000
+    bigJpeg.resize(size_t(sof - bigJpeg.begin()) + 400);
+
+    const size_t before = peakResidentBytes();
+    for (const Bytes* data : {&bigPng, &bigJpeg}) {
+        Image img;
+        LogCapture logs;
+        EXPECT_FALSE(img.initWithImageData(data->data(), data->size()));
+        EXPECT_TRUE(img.isEmpty());
+        EXPECT_TRUE(logs.hasImageProblemMentioning("(image in memory)")) << logs.dump();
+    }
+    EXPECT_LT(peakResidentBytes() - before, size_t(256) << 20);
 }
 
 TEST_F(ImageTest, BadMemoryDataFailsWithALogLine) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "armature/ArmatureData.h"
@@ -16,6 +17,15 @@ namespace {
 
 struct Reader {
     std::string& error;
+    // Names of the armature being read, so lookups stay constant-time: a file
+    // with tens of thousands of bones took seconds with a scan per bone.
+    std::unordered_map<std::string, int> boneByName;
+    std::unordered_set<std::string> animationNames;
+
+    int boneIndex(const std::string& name) const {
+        auto it = boneByName.find(name);
+        return it == boneByName.end() ? -1 : it->second;
+    }
 
     bool fail(const std::string& where, const std::string& what) {
         error = where + ": " + what;
@@ -52,9 +62,9 @@ struct Reader {
             !string(j, "image", image, where, false))
             return false;
         if (b.name.empty()) return fail(where, "a bone needs a name");
-        if (arm.boneIndex(b.name) >= 0) return fail(where, "bone '" + b.name + "' appears twice");
+        if (boneIndex(b.name) >= 0) return fail(where, "bone '" + b.name + "' appears twice");
         if (!parent.empty()) {
-            b.parent = arm.boneIndex(parent);
+            b.parent = boneIndex(parent);
             if (b.parent < 0) return fail(where, "parent '" + parent + "' of bone '" + b.name + "' is not an earlier bone");
         }
         if (!image.empty()) b.imagePath = folder + image;
@@ -70,6 +80,7 @@ struct Reader {
         if (std::fabs(z) > 1e9f) return fail(where, "'z' is out of range");
         b.z = static_cast<int>(std::lround(z));
         (void)index;
+        boneByName.emplace(b.name, static_cast<int>(arm.bones.size()));
         arm.bones.push_back(std::move(b));
         return true;
     }
@@ -103,7 +114,7 @@ struct Reader {
         return true;
     }
 
-    bool animation(const json& j, const ArmatureData& arm, ArmatureAnimationData& a, const std::string& where) {
+    bool animation(const json& j, ArmatureAnimationData& a, const std::string& where) {
         if (!j.is_object()) return fail(where, "an animation must be an object");
         if (!string(j, "name", a.name, where, true)) return false;
         const std::string at = where + " animation '" + a.name + "'";
@@ -119,7 +130,7 @@ struct Reader {
         for (auto& [boneName, keys] : tracks->items()) {
             const std::string tw = at + " track '" + boneName + "'";
             ArmatureTrack track;
-            track.bone = arm.boneIndex(boneName);
+            track.bone = boneIndex(boneName);
             if (track.bone < 0) return fail(tw, "no such bone");
             if (!keys.is_array()) return fail(tw, "keyframes must be a list");
             for (const json& kj : keys) {
@@ -140,6 +151,8 @@ struct Reader {
         if (!string(j, "name", arm.name, where, true)) return false;
         if (arm.name.empty()) return fail(where, "an armature needs a name");
         const std::string at = "armature '" + arm.name + "'";
+        boneByName.clear();
+        animationNames.clear();
         auto bones = j.find("bones");
         if (bones == j.end() || !bones->is_array()) return fail(at, "'bones' must be a list");
         for (size_t i = 0; i < bones->size(); ++i)
@@ -148,8 +161,8 @@ struct Reader {
             if (!anims->is_array()) return fail(at, "'animations' must be a list");
             for (const json& aj : *anims) {
                 ArmatureAnimationData a;
-                if (!animation(aj, arm, a, at)) return false;
-                if (arm.animationIndex(a.name) >= 0) return fail(at, "animation '" + a.name + "' appears twice");
+                if (!animation(aj, a, at)) return false;
+                if (!animationNames.insert(a.name).second) return fail(at, "animation '" + a.name + "' appears twice");
                 arm.animations.push_back(std::move(a));
             }
         }
@@ -178,7 +191,7 @@ bool parseArmatureFile(const std::string& text, const std::string& folder, std::
         error = "not valid JSON";
         return false;
     }
-    Reader r{error};
+    Reader r{error, {}, {}};
     if (!root.is_object()) return r.fail("file", "the top level must be an object");
     if (auto f = root.find("format"); f != root.end() && (!f->is_string() || *f != "frost-armature"))
         return r.fail("file", "'format' is not \"frost-armature\"");

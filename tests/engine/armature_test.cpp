@@ -241,6 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"track of no bone",
                     R"({"armatures":[{"name":"bad","bones":[{"name":"a"}],"animations":[{"name":"m","duration":1,
                        "tracks":{"b":[{"t":0}]}}]}]})", "no such bone"},
+        BadFileCase{"bone twice", R"({"armatures":[{"name":"bad","bones":[{"name":"a"},{"name":"b","parent":"a"},
+                       {"name":"a"}]}]})", "bone 'a' appears twice"},
+        BadFileCase{"animation twice",
+                    R"({"armatures":[{"name":"bad","bones":[{"name":"a"}],"animations":[{"name":"m"},{"name":"m"}]}]})",
+                    "animation 'm' appears twice"},
         // Beyond the float range: narrowing it is undefined.
         BadFileCase{"x beyond float", R"({"armatures":[{"name":"bad","bones":[{"name":"a","x":1e300}]}]})",
                     "'x' is out of range"},

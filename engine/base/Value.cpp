@@ -1,6 +1,8 @@
 #include "base/Value.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -47,13 +49,24 @@ bool Value::asBool() const {
     }
 }
 
+namespace {
+// Out-of-range numbers from a file saturate instead of being undefined.
+int toIntSaturated(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+} // namespace
+
 int Value::asInt() const {
     switch (getType()) {
     case Type::BOOLEAN: return std::get<bool>(_data) ? 1 : 0;
     case Type::INTEGER: return std::get<int>(_data);
-    case Type::FLOAT: return static_cast<int>(std::get<float>(_data));
-    case Type::DOUBLE: return static_cast<int>(std::get<double>(_data));
-    case Type::STRING: return static_cast<int>(std::strtol(std::get<std::string>(_data).c_str(), nullptr, 10));
+    case Type::FLOAT: return toIntSaturated(std::get<float>(_data));
+    case Type::DOUBLE: return toIntSaturated(std::get<double>(_data));
+    case Type::STRING:
+        return toIntSaturated(static_cast<double>(std::strtol(std::get<std::string>(_data).c_str(), nullptr, 10)));
     default: return 0;
     }
 }

@@ -13,7 +13,7 @@ class Label;
 class Ref;
 } // namespace engine
 
-enum DialogType {
+enum DialogType : int {
     DialogTypeOk = 0,
     DialogTypeYesNo = 1,  // any value other than DialogTypeOk shows Yes and No
 };

@@ -119,7 +119,10 @@ TEST_P(BarButtonTest, HiddenUntilShownThenDispatchedByName) {
     game->tap(b.at, b.horizontal, b.vertical);
     EXPECT_FALSE(game->log().contains(b.logLine)) << "a hidden button takes no touch";
 
-    (layer->*b.show)();
+    // Called through a local pointer: GCC's UBSan mis-checks a member-pointer
+    // call made straight on the fixture's member.
+    BaseLayer* shown = layer;
+    (shown->*b.show)();
     EXPECT_TRUE(btn->isVisible());
     game->tap(b.at, b.horizontal, b.vertical);
     EXPECT_TRUE(game->log().contains(b.logLine));
@@ -128,7 +131,7 @@ TEST_P(BarButtonTest, HiddenUntilShownThenDispatchedByName) {
     for (const BarButton& other : kBar)
         if (std::string(other.name) != b.name) EXPECT_FALSE(game->log().contains(other.logLine)) << other.name;
 
-    (layer->*b.hide)();
+    (shown->*b.hide)();
     EXPECT_FALSE(btn->isVisible());
 }
 

@@ -64,6 +64,19 @@ private:
     std::set<const Touch*> _claimed;
 };
 
+// A listener that hands every phase to the owner's onTouchBegan/Moved/
+// Ended/Cancelled, as the touch-driven widgets do (autoreleased).
+template <typename Owner>
+EventListenerTouchOneByOne* createTouchListenerFor(Owner* owner, bool swallow) {
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(swallow);
+    l->onTouchBegan = [owner](Touch* t, Event* e) { return owner->onTouchBegan(t, e); };
+    l->onTouchMoved = [owner](Touch* t, Event* e) { owner->onTouchMoved(t, e); };
+    l->onTouchEnded = [owner](Touch* t, Event* e) { owner->onTouchEnded(t, e); };
+    l->onTouchCancelled = [owner](Touch* t, Event* e) { owner->onTouchCancelled(t, e); };
+    return l;
+}
+
 class EventListenerKeyboard : public EventListener {
 public:
     static EventListenerKeyboard* create();

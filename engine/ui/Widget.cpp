@@ -38,13 +38,8 @@ void Widget::setTouchEnabled(bool enabled) {
         _touchListener = nullptr;
     }
     if (!enabled) return;
-    _touchListener = EventListenerTouchOneByOne::create();
+    _touchListener = createTouchListenerFor(this, _swallowTouches);
     _touchListener->retain();
-    _touchListener->setSwallowTouches(_swallowTouches);
-    _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
 }
 

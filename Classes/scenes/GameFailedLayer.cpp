@@ -3,7 +3,6 @@
 #include <new>
 
 #include "2d/Sprite.h"
-#include "base/NotificationCenter.h"
 #include "scenes/MiniGameOverlay.h"
 
 using namespace engine;
@@ -39,13 +38,5 @@ bool GameFailedLayer::init() {
 }
 
 void GameFailedLayer::btnClicked(Ref* sender, int) {
-    const std::string name = minigame::senderName(sender);
-    // Keeps the layer alive while the game reacts to the notification.
-    retain();
-    if (name == "ResetBtn")
-        NotificationCenter::getInstance()->postNotification("gameReset");
-    else if (name == "NextBtn")
-        NotificationCenter::getInstance()->postNotification("gameNext");
-    removeFromParentAndCleanup(true);
-    release();
+    minigame::answerEndOverlay(this, sender);
 }

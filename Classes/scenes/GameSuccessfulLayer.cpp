@@ -5,7 +5,6 @@
 #include "2d/Sprite.h"
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
-#include "base/NotificationCenter.h"
 #include "frame/SoundPlayer.h"
 #include "scenes/MiniGameOverlay.h"
 
@@ -75,13 +74,5 @@ void GameSuccessfulLayer::showStarNumberByScore(int score) {
 }
 
 void GameSuccessfulLayer::btnClicked(Ref* sender, int) {
-    const std::string name = minigame::senderName(sender);
-    // Keeps the layer alive while the game reacts to the notification.
-    retain();
-    if (name == "ResetBtn")
-        NotificationCenter::getInstance()->postNotification("gameReset");
-    else if (name == "NextBtn")
-        NotificationCenter::getInstance()->postNotification("gameNext");
-    removeFromParentAndCleanup(true);
-    release();
+    minigame::answerEndOverlay(this, sender);
 }

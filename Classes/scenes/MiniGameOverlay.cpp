@@ -5,6 +5,7 @@
 #include "actions/ActionInterval.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/NotificationCenter.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "frame/DaxVisibleRect.h"
@@ -59,6 +60,18 @@ Sequence* timeline(std::vector<FiniteTimeAction*> steps) { return Sequence::crea
 std::string senderName(Ref* sender) {
     auto* node = dynamic_cast<Node*>(sender);
     return node ? node->getName() : std::string();
+}
+
+void answerEndOverlay(Node* overlay, Ref* sender) {
+    const std::string name = senderName(sender);
+    // Keeps the overlay alive while the game reacts to the notification.
+    overlay->retain();
+    if (name == "ResetBtn")
+        NotificationCenter::getInstance()->postNotification("gameReset");
+    else if (name == "NextBtn")
+        NotificationCenter::getInstance()->postNotification("gameNext");
+    overlay->removeFromParentAndCleanup(true);
+    overlay->release();
 }
 
 }  // namespace minigame

@@ -44,4 +44,8 @@ engine::Sequence* timeline(std::vector<engine::FiniteTimeAction*> steps);
 // The name of a node that sent a click ("" for anything else).
 std::string senderName(engine::Ref* sender);
 
+// What the end overlays' two buttons do: "ResetBtn" posts "gameReset",
+// "NextBtn" posts "gameNext"; then the overlay removes itself.
+void answerEndOverlay(engine::Node* overlay, engine::Ref* sender);
+
 }  // namespace minigame

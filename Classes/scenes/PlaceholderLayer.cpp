@@ -79,7 +79,7 @@ void PlaceholderLayer::addWayBack() {
     if (standsFor == "first" || standsFor == GameController::sceneName(SceneId::Loading)) return;
     engine::ControlButton* button = QuillHelper::getButton("ui/icon/btn_back.png", "ui/icon/btn_back.png");
     button->setName("BackBtn");
-    DaxVisibleRect::setPositionAdapted(button, 70, 890, BorderLeft, BorderTop);
+    DaxVisibleRect::setPositionAdapted(button, 62, 906, BorderLeft, BorderTop);
     button->addTargetWithActionForControlEvents(
         this, [this](engine::Ref*, engine::Control::EventType) { goBack(); },
         engine::Control::EventType::TOUCH_UP_INSIDE);

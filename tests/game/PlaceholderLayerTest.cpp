@@ -83,7 +83,7 @@ TEST(PlaceholderLayer, StandInOnTheRoadGoesHomeByItsBackButton) {
     game->advance(0.4f);
     ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);
     EXPECT_NE(game->findByName("MiniGameBtn"), nullptr);
-    game->tap(Vec2(70, 890), BorderLeft, BorderTop);
+    game->tap(Vec2(62, 906), BorderLeft, BorderTop);
     game->advance(0.4f);
     EXPECT_NE(game->findByName("HomeLayer"), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneStack().size(), 1u);

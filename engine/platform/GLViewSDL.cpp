@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 // The GL driver that SDL loads keeps one-time allocations that the leak
@@ -62,6 +63,9 @@ KeyCode mapKey(SDL_Keycode key) {
 } // namespace
 
 bool GLViewSDL::isDisplayAvailable() {
+    // With no display named and no driver asked for, probing would only make
+    // the Wayland and X11 client libraries print errors of their own.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     if (!initVideo()) return false;
     const bool real = !isVirtualDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -200,12 +200,15 @@ void DaxVisibleRect::initRetainOffset(int left, int top, int right, int bottom) 
                            "retain offsets set before the screen was adapted; keeping them at 0");
         retainOffsetLeft = retainOffsetTop = retainOffsetRight = retainOffsetBottom = 0;
     } else {
-        float perPixelX = realDesignSize.width / frameSize.width;
-        float perPixelY = realDesignSize.height / frameSize.height;
-        retainOffsetLeft = static_cast<int>(left * perPixelX);
-        retainOffsetRight = static_cast<int>(right * perPixelX);
-        retainOffsetTop = static_cast<int>(top * perPixelY);
-        retainOffsetBottom = static_cast<int>(bottom * perPixelY);
+        // Multiplied first, then divided: a margin that is a whole number of
+        // design points stays whole (a per-pixel ratio rounded first can
+        // truncate 4 points to 3 on a 1440 x 3200 screen).
+        auto across = [](int pixels) { return static_cast<int>(pixels * realDesignSize.width / frameSize.width); };
+        auto down = [](int pixels) { return static_cast<int>(pixels * realDesignSize.height / frameSize.height); };
+        retainOffsetLeft = across(left);
+        retainOffsetRight = across(right);
+        retainOffsetTop = down(top);
+        retainOffsetBottom = down(bottom);
     }
     engine::NotificationCenter::getInstance()->postNotification("NotifyRetainOffset");
 }

@@ -186,3 +186,29 @@ TEST(DaxVisibleRect, RetainOffsetsConvertPixelsToDesignPoints) {
     expectNear(DaxVisibleRect::getCenterOfScene(), Vec2(540, 960));
     NotificationCenter::getInstance()->removeObserver(&posted, "NotifyRetainOffset");
 }
+
+TEST(DaxVisibleRect, RetainOffsetsThatAreWholeDesignPointsStayWhole) {
+    // Pixels x real design size / frame size, truncated. Margins chosen so the
+    // exact result is a whole number: dividing first would round the ratio
+    // and could truncate one point too few.
+    struct Case {
+        int frameW, frameH;
+        int left, top, right, bottom;
+        int wantLeft, wantTop, wantRight, wantBottom;
+    };
+    const Case cases[] = {
+        {1080, 1920, 27, 48, 54, 100, 16, 28, 32, 59},
+        {1440, 3200, 9, 9, 18, 18, 4, 4, 8, 8},
+        {1440, 3200, 63, 72, 99, 144, 28, 32, 44, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(frameName(c.frameW, c.frameH));
+        Headless screen(c.frameW, c.frameH);
+        DaxVisibleRect::setupVisibleRect(640, 960);
+        DaxVisibleRect::initRetainOffset(c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(DaxVisibleRect::getRetainOffsetLeft(), c.wantLeft);
+        EXPECT_EQ(DaxVisibleRect::getRetainOffsetTop(), c.wantTop);
+        EXPECT_EQ(DaxVisibleRect::getRetainOffsetRight(), c.wantRight);
+        EXPECT_EQ(DaxVisibleRect::getRetainOffsetBottom(), c.wantBottom);
+    }
+}

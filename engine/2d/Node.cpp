@@ -51,6 +51,7 @@ Node::~Node() {
     if (_glProgramState) _glProgramState->release();
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
+    _scheduler->resumeTarget(this);  // forget the paused mark: another object may reuse the address
     _eventDispatcher->removeEventListenersForTarget(this);
     _scheduler->release();
     _actionManager->release();
@@ -396,7 +397,8 @@ void Node::resume() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    _actionManager->addAction(action, this, !_running);
+    // A running node that was paused keeps new actions waiting for resume().
+    _actionManager->addAction(action, this, !_running || _scheduler->isTargetPaused(this));
     return action;
 }
 

@@ -82,7 +82,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
         if (t->target == target) t->dead = true;
     for (auto& u : _updates)
         if (u->target == target) u->dead = true;
-    _pausedTargets.erase(target);
+    // The target stays paused if it was: callbacks scheduled later wait too.
     if (!_updating) removeDead();
 }
 

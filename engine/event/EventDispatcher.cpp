@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "2d/Node.h"
+#include "base/Scheduler.h"
 
 namespace engine {
 
@@ -41,7 +42,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->_registered = true;
     listener->_node = node;
     listener->_fixedPriority = 0;
-    listener->_paused = !node->isRunning();
+    // A node paused by pause() keeps its new listeners paused until resume().
+    listener->_paused = !node->isRunning() || node->getScheduler()->isTargetPaused(node);
     _listeners.push_back(listener);
 }
 

@@ -165,6 +165,48 @@ TEST_F(ActionsTest, PausedNodeFreezesItsActionsAndSchedules) {
     EXPECT_GT(ticks, t);
 }
 
+// Work started on a node while it is paused waits for resume(), whether or
+// not the node had anything running when it was paused.
+TEST_F(ActionsTest, WorkStartedOnAPausedNodeWaitsForResume) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*, int&)> start;
+    };
+    const Case cases[] = {
+        {"action", [](Node* n, int&) { n->runAction(MoveBy::create(0.5f, Vec2(60, 0))); }},
+        {"schedule", [](Node* n, int& ticks) { n->schedule([&ticks](float) { ++ticks; }, "tick"); }},
+        {"every-frame schedule and endless action", [](Node* n, int& ticks) {
+             n->schedule([&ticks](float) { ++ticks; }, 0.0f, "every frame");
+             n->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+         }},
+        {"schedule after clearing the paused node's callbacks", [](Node* n, int& ticks) {
+             n->unscheduleAllCallbacks();
+             n->schedule([&ticks](float) { ++ticks; }, "tick");
+         }},
+        {"action after stopping the paused node's actions", [](Node* n, int&) {
+             n->stopAllActions();
+             n->runAction(MoveBy::create(0.5f, Vec2(60, 0)));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = Node::create();
+        n->setPosition(10, 20);
+        scene->addChild(n);
+        n->pause();
+        int ticks = 0;
+        c.start(n, ticks);
+        env.advance(1.0f);
+        EXPECT_EQ(n->getPositionX(), 10);
+        EXPECT_EQ(n->getRotation(), 0);
+        EXPECT_EQ(ticks, 0);
+        n->resume();
+        env.advance(1.0f);
+        EXPECT_TRUE(n->getPositionX() != 10 || n->getRotation() != 0 || ticks > 0) << "nothing ran after resume";
+        n->removeFromParent();
+    }
+}
+
 TEST_F(ActionsTest, StopAllActionsFromInsideACallbackIsSafe) {
     node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { node->stopAllActions(); }),
                                      MoveBy::create(1, Vec2(100, 0)), nullptr));

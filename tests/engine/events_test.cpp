@@ -114,6 +114,24 @@ TEST_F(EventsTest, ListenersOfPausedOrDetachedNodesAreSkipped) {
     owner->release();
 }
 
+TEST_F(EventsTest, ListenerAddedToAPausedNodeStaysPausedUntilResume) {
+    Node* owner = Node::create();
+    owner->setContentSize(Size(200, 200));
+    scene->addChild(owner);
+    owner->pause();
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("began");
+        return true;
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, owner);
+    env.tap(Vec2(100, 100));
+    EXPECT_TRUE(log.empty()) << "a paused node's new listener heard a touch";
+    owner->resume();
+    env.tap(Vec2(100, 100));
+    EXPECT_EQ(log, std::vector<std::string>{"began"});
+}
+
 TEST_F(EventsTest, RemovingAListenerWhileDispatchingStopsItsCalls) {
     auto* front = addBox(scene, "front", 1, false);
     addBox(scene, "back", 0, false);

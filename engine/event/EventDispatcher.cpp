@@ -159,6 +159,21 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     if (!_enabled && phase == TouchPhase::BEGAN) return;
     ++_dispatching;
     auto listeners = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    if (phase != TouchPhase::BEGAN) {
+        // A listener whose node left the running scene mid-touch (removed,
+        // or its scene covered) still hears how the touches it claimed move
+        // on and end; it comes after the listeners of the running scene.
+        for (auto* base : _listeners) {
+            if (base->_type != EventListener::Type::TOUCH_ONE_BY_ONE || !base->_registered) continue;
+            if (std::find(listeners.begin(), listeners.end(), base) != listeners.end()) continue;
+            auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+            for (Touch* t : event->getTouches())
+                if (l->_claimed.count(t)) {
+                    listeners.push_back(l);
+                    break;
+                }
+        }
+    }
     for (auto* l : listeners) l->retain();
 
     for (Touch* touch : event->getTouches()) {

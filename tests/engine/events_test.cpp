@@ -3,6 +3,7 @@
 // dispatching, and the back key.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,46 @@ TEST_F(EventsTest, ListenerAddedToAPausedNodeStaysPausedUntilResume) {
     owner->resume();
     env.tap(Vec2(100, 100));
     EXPECT_EQ(log, std::vector<std::string>{"began"});
+}
+
+// A listener that claimed a touch hears how it ends even when its node left
+// the running scene meanwhile; otherwise a pressed button stays pressed.
+struct LeaveMidTouchCase {
+    const char* name;
+    std::function<void(frosttest::Headless&, Node* owner)> leave;
+    bool cancel;
+    std::vector<std::string> expected;
+};
+
+TEST_F(EventsTest, ClaimingListenerHearsTheEndAfterItsNodeLeftMidTouch) {
+    const LeaveMidTouchCase cases[] = {
+        {"node removed, touch released",
+         [](frosttest::Headless&, Node* owner) { owner->removeFromParentAndCleanup(false); }, false,
+         {"box began", "box ended"}},
+        {"node removed, touch cancelled",
+         [](frosttest::Headless&, Node* owner) { owner->removeFromParentAndCleanup(false); }, true,
+         {"box began", "box cancelled"}},
+        {"scene covered by a pushed scene",
+         [](frosttest::Headless& env, Node*) {
+             Director::getInstance()->pushScene(Scene::create());
+             env.frame();
+         },
+         false, {"box began", "box ended"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Scene* home = Scene::create();
+        Director::getInstance()->replaceScene(home);
+        env.frame();
+        auto* l = addBox(home, "box", 0, true);
+        RefPtr<Node> owner(l->getAssociatedNode());
+        env.press(Vec2(100, 100));
+        c.leave(env, owner.get());
+        if (c.cancel) env.cancel(Vec2(100, 100));
+        else env.release(Vec2(100, 100));
+        EXPECT_EQ(log, c.expected);
+    }
 }
 
 TEST_F(EventsTest, RemovingAListenerWhileDispatchingStopsItsCalls) {

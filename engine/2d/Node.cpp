@@ -220,17 +220,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> children;
-    children.swap(_children);
-    for (Node* child : children) {
-        if (_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) child->cleanup();
-        child->_parent = nullptr;
-        child->release();
-    }
+    // One at a time, so a child's exit hook that removes a sibling finds the
+    // sibling still listed and the sibling leaves and is released only once.
+    while (!_children.empty()) detachChild(_children.front(), cleanup);
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {

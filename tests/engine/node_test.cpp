@@ -141,6 +141,43 @@ TEST_F(NodeTest, EnterAndExitHooksRunInOrderAndRemovalCleansUp) {
     n->release();
 }
 
+// A child's exit hook may remove a sibling while the parent is removing all
+// of its children: the sibling must leave once and be released once.
+TEST_F(NodeTest, RemovingAllChildrenWhileAnExitHookRemovesASibling) {
+    struct Counting : Node {
+        int exits = 0;
+        Node* sibling = nullptr;
+        void onExit() override {
+            ++exits;
+            Node::onExit();
+            if (sibling) sibling->removeFromParent();
+        }
+    };
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    env.frame();
+    auto* first = new Counting();
+    first->autorelease();
+    auto* second = new Counting();
+    second->autorelease();
+    first->sibling = second;
+    scene->addChild(first);
+    scene->addChild(second);
+    env.frame();  // only the scene owns them now
+    first->retain();
+    second->retain();
+    second->retain();  // one more than needed, so a double release shows as a count
+    scene->removeAllChildren();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(first->exits, 1);
+    EXPECT_EQ(second->exits, 1);
+    EXPECT_EQ(second->getReferenceCount(), 2u);
+    EXPECT_EQ(second->getParent(), nullptr);
+    first->release();
+    // Drop what the test still holds (both retains when the count was right).
+    for (unsigned held = second->getReferenceCount(); held > 0; --held) second->release();
+}
+
 TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
     Node* parent = Node::create();
     Node* child = Node::create();

@@ -64,10 +64,16 @@ void Scheduler::scheduleUpdate(const SchedulerCallback& callback, void* target, 
     u->callback = callback;
     u->target = target;
     u->priority = priority;
-    // Stable insertion by priority keeps equal priorities in arrival order.
-    auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
-                                [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
-    _updates.insert(pos, std::move(u));
+    if (_updating) {
+        // Inserting mid-list would shift the entries being stepped by index;
+        // append, and update() sorts it into place when the frame's pass ends.
+        _updates.push_back(std::move(u));
+    } else {
+        // Stable insertion by priority keeps equal priorities in arrival order.
+        auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
+                                    [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
+        _updates.insert(pos, std::move(u));
+    }
     if (paused) _pausedTargets.insert(target);
 }
 
@@ -150,6 +156,8 @@ void Scheduler::update(float rawDt) {
 
     _updating = false;
     removeDead();
+    std::stable_sort(_updates.begin(), _updates.end(),
+                     [](const auto& x, const auto& y) { return x->priority < y->priority; });
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 // clock; at most one call per frame; removal from inside a callback.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine.h"
@@ -98,6 +99,29 @@ TEST_F(SchedulerTest, UpdateRunsBeforeTimersAndStopsWhenUnscheduled) {
     log.clear();
     env.frame();
     EXPECT_EQ(log, (std::vector<std::string>{"timer"}));
+}
+
+// An update scheduled from inside another update, ahead of it by priority,
+// starts next frame and does not shift the running list: every update still
+// runs exactly once in that frame.
+TEST_F(SchedulerTest, UpdateScheduledAheadDuringUpdatesLeavesTheFrameIntact) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    int a = 0, b = 0, early = 0;
+    int targets[3];
+    scheduler->scheduleUpdate([&](float) {
+        ++a;
+        if (a == 1) scheduler->scheduleUpdate([&](float) { ++early; }, &targets[2], -5, false);
+    }, &targets[0], 0, false);
+    scheduler->scheduleUpdate([&](float) { ++b; }, &targets[1], 0, false);
+    env.frame();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(early, 0);
+    env.frame();
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(early, 1);
+    for (int& t : targets) scheduler->unscheduleUpdate(&t);
 }
 
 } // namespace

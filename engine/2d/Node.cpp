@@ -195,7 +195,9 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::detachChild(Node* child, bool doCleanup) {
-    if (_running) {
+    // The child's own state decides: while this node is still entering, an
+    // already-entered child leaving must exit too.
+    if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -347,30 +349,62 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, boo
 
 // --- Lifecycle -----------------------------------------------------------------
 
+namespace {
+// Runs a hook on a snapshot of the children, each held for its call, so a
+// hook that removes or adds siblings changes neither the walk nor frees a
+// node mid-call. Children that left the parent meanwhile are skipped.
+template <typename Hook>
+void forEachChild(Node* parent, const std::vector<Node*>& children, Hook hook) {
+    std::vector<Node*> snapshot = children;
+    for (Node* c : snapshot) c->retain();
+    for (Node* c : snapshot)
+        if (c->getParent() == parent) hook(c);
+    for (Node* c : snapshot) c->release();
+}
+} // namespace
+
 void Node::onEnter() {
+    // Children added by a sibling's onEnter are entered too, each once: the
+    // walk starts over until every child is running. This node counts as
+    // running only afterwards, so such an addition does not enter twice.
+    for (bool entered = true; entered;) {
+        entered = false;
+        for (size_t i = 0; i < _children.size(); ++i) {
+            Node* c = _children[i];
+            if (c->_running) continue;
+            c->retain();
+            c->onEnter();
+            c->release();
+            entered = true;
+            break;
+        }
+    }
     _running = true;
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->onEnter();
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->onEnterTransitionDidFinish();
+    forEachChild(this, _children, [](Node* c) { c->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExitTransitionDidStart() {
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->onExitTransitionDidStart();
+    forEachChild(this, _children, [](Node* c) { c->onExitTransitionDidStart(); });
 }
 
 void Node::onExit() {
     pause();
+    // Still running while the children leave, so a sibling removed by one of
+    // their hooks is exited by the removal itself.
+    forEachChild(this, _children, [](Node* c) {
+        if (c->isRunning()) c->onExit();
+    });
     _running = false;
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->onExit();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->cleanup();
+    forEachChild(this, _children, [](Node* c) { c->cleanup(); });
 }
 
 void Node::pause() {

@@ -2,6 +2,7 @@
 // counting and lifecycle hooks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine.h"
@@ -207,6 +208,72 @@ TEST_F(NodeTest, TagsNamesAndUserObjects) {
     EXPECT_EQ(payload->getReferenceCount(), 2u);  // the pool's and the user-object slot's
     root->removeChildByTag(42);
     EXPECT_EQ(root->getChildrenCount(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A node whose enter and exit hooks run a test's code and count the calls.
+struct HookNode : Node {
+    std::function<void(HookNode*)> onEnterDo, onExitDo;
+    int enters = 0, exits = 0;
+    static HookNode* make() {
+        auto* n = new HookNode();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void onEnter() override {
+        Node::onEnter();
+        ++enters;
+        if (onEnterDo) onEnterDo(this);
+    }
+    void onExit() override {
+        ++exits;
+        if (onExitDo) onExitDo(this);
+        Node::onExit();
+    }
+};
+
+TEST_F(NodeTest, HooksThatChangeTheirSiblingsKeepEveryNodeEnteredOrExitedOnce) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    env.frame();
+
+    // Entering: one child adds a sibling, another removes itself.
+    Node* parent = Node::create();
+    parent->retain();
+    HookNode* adder = HookNode::make();
+    HookNode* added = HookNode::make();
+    HookNode* quitter = HookNode::make();
+    adder->onEnterDo = [added](HookNode* self) {
+        if (!added->getParent()) self->getParent()->addChild(added);
+    };
+    quitter->onEnterDo = [](HookNode* self) { self->removeFromParent(); };
+    parent->addChild(adder);
+    parent->addChild(quitter);
+    scene->addChild(parent);
+    EXPECT_EQ(added->enters, 1);
+    EXPECT_TRUE(added->isRunning());
+    EXPECT_EQ(quitter->getParent(), nullptr);
+    EXPECT_FALSE(quitter->isRunning());
+    EXPECT_EQ(adder->enters, 1);
+
+    // Exiting: a child removes a sibling, which must not stay marked running.
+    HookNode* remover = HookNode::make();
+    HookNode* victim = HookNode::make();
+    victim->retain();
+    remover->onExitDo = [victim](HookNode*) { victim->removeFromParent(); };
+    parent->addChild(remover);
+    parent->addChild(victim);
+    parent->removeFromParent();
+    EXPECT_FALSE(victim->isRunning());
+    EXPECT_EQ(victim->exits, 1);
+    EXPECT_FALSE(added->isRunning());
+    EXPECT_EQ(added->exits, 1);
+    victim->release();
+    parent->release();
 }
 
 } // namespace

@@ -92,39 +92,27 @@ void ActionManager::removeAction(Action* action) {
         }
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) {
+void ActionManager::removeByTag(int tag, Node* target, bool all) {
+    bool removed = false;
     if (TargetSlot* s = findSlot(target))
         for (Action*& a : s->entry.actions)
-            if (a && a->getTag() == tag) {
+            if (a && a->getTag() == tag && (all || !removed)) {
                 Action* doomed = a;
                 a = nullptr;
                 releaseAction(doomed);
-                if (!_updating) compact();
-                return;
+                removed = true;
             }
     for (auto& p : _pendingAdds)
-        if (p.first == target && p.second && p.second->getTag() == tag) {
+        if (p.first == target && p.second && p.second->getTag() == tag && (all || !removed)) {
             releaseAction(p.second);
             p.second = nullptr;
-            return;
-        }
-}
-
-void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    if (TargetSlot* s = findSlot(target))
-        for (Action*& a : s->entry.actions)
-            if (a && a->getTag() == tag) {
-                Action* doomed = a;
-                a = nullptr;
-                releaseAction(doomed);
-            }
-    for (auto& p : _pendingAdds)
-        if (p.first == target && p.second && p.second->getTag() == tag) {
-            releaseAction(p.second);
-            p.second = nullptr;
+            removed = true;
         }
     if (!_updating) compact();
 }
+
+void ActionManager::removeActionByTag(int tag, Node* target) { removeByTag(tag, target, false); }
+void ActionManager::removeAllActionsByTag(int tag, Node* target) { removeByTag(tag, target, true); }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (const TargetSlot* s = findSlot(target))

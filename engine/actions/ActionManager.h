@@ -44,6 +44,8 @@ private:
     TargetSlot* findSlot(const Node* target);
     const TargetSlot* findSlot(const Node* target) const;
     void releaseAction(Action* a);
+    // Removes the first (or, with `all`, every) action of `target` with `tag`.
+    void removeByTag(int tag, Node* target, bool all);
     void compact();
 
     // Kept in the order targets first got an action, so stepping is stable.

@@ -85,7 +85,7 @@ void BM_Visit1000Sprites(benchmark::State& state) {
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Frame1000Sprites_Batched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame1000Sprites_Unbatched)->Unit(benchmark::kMillisecond);

@@ -37,7 +37,10 @@ Texture2D* textureFrom(const std::string& key, int w, int h, const std::function
         for (int x = 0; x < w; ++x) {
             Color4B c = fn(x, y);
             uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     RefPtr<Image> img(new Image());
     img->release();
@@ -208,17 +211,31 @@ void BM_EncodeOnly(benchmark::State& state, Encoder encode) {
     reportSize(state, out.size(), withAlpha);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadPixelsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CaptureAndEncode, fast, &Image::encodePNG)
-    ->ArgName("alpha")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("alpha")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_CaptureAndEncode, libpng_default, &Image::encodePNGReference)
-    ->ArgName("alpha")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("alpha")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_EncodeOnly, fast, &Image::encodePNG)
-    ->ArgName("alpha")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("alpha")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_EncodeOnly, libpng_default, &Image::encodePNGReference)
-    ->ArgName("alpha")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("alpha")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

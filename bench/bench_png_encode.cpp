@@ -120,8 +120,8 @@ bool encodeLibpngLevel1Up(const Bytes& rgba, Bytes& out) {
         return false;
     }
     png_set_write_fn(png, &out, pngWrite, nullptr);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
@@ -136,8 +136,7 @@ enum class Encoder { Fast, LibpngDefault, LibpngLevel1Up };
 bool encodeWith(Encoder e, const Bytes& rgba, bool withAlpha, Bytes& out) {
     switch (e) {
     case Encoder::Fast: return engine::Image::encodePNG(rgba.data(), kWidth, kHeight, withAlpha, out);
-    case Encoder::LibpngDefault:
-        return engine::Image::encodePNGReference(rgba.data(), kWidth, kHeight, withAlpha, out);
+    case Encoder::LibpngDefault: return engine::Image::encodePNGReference(rgba.data(), kWidth, kHeight, withAlpha, out);
     case Encoder::LibpngLevel1Up: return encodeLibpngLevel1Up(rgba, out);
     }
     return false;
@@ -198,7 +197,7 @@ void BM_SavePremultipliedCapture(benchmark::State& state) {
     engine::FileUtils::getInstance()->removeFile(path);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK_CAPTURE(BM_Encode, fast_rgba, Encoder::Fast, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Encode, libpng_default_rgba, Encoder::LibpngDefault, true)->Unit(benchmark::kMillisecond);

@@ -50,11 +50,16 @@ std::string benchDir() {
 
 // The values the game keeps, roughly at their real sizes.
 std::map<std::string, std::string> gameValues() {
-    return {{"coincount", "120"},           {"isMusicOff", "0"},
-            {"cup", std::string(12, '1')},  {"lid", std::string(12, '1')},
-            {"flavor", std::string(8, '1')}, {"sprinkles", std::string(12, '1')},
-            {"fruits", std::string(12, '1')}, {"sticker", std::string(20, '1')},
-            {"straw", std::string(10, '1')}, {"scenes", std::string(8, '1')}};
+    return {{"coincount", "120"},
+            {"isMusicOff", "0"},
+            {"cup", std::string(12, '1')},
+            {"lid", std::string(12, '1')},
+            {"flavor", std::string(8, '1')},
+            {"sprinkles", std::string(12, '1')},
+            {"fruits", std::string(12, '1')},
+            {"sticker", std::string(20, '1')},
+            {"straw", std::string(10, '1')},
+            {"scenes", std::string(8, '1')}};
 }
 
 UserDefault* freshStore(const std::string& name) {
@@ -217,7 +222,7 @@ void BM_PlainFileReadAndParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFileReadAndParse);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::setLogSink([](engine::LogLevel level, const std::string& tag, const std::string& line) {

@@ -23,7 +23,8 @@ AssetSearch locateAssets(const std::string& explicitDir, const std::string& exec
     std::vector<std::string> candidates;
     if (!executablePath.empty()) {
         const fs::path bin = fs::path(executablePath).parent_path();
-        candidates.push_back((bin.parent_path() / FROSTCUP_RELATIVE_DATADIR / "frostcup" / "assets").lexically_normal());
+        candidates.push_back(
+            (bin.parent_path() / FROSTCUP_RELATIVE_DATADIR / "frostcup" / "assets").lexically_normal());
     }
 #ifdef FROSTCUP_SOURCE_ASSETS
     candidates.push_back(FROSTCUP_SOURCE_ASSETS);
@@ -44,4 +45,4 @@ std::string currentExecutablePath() {
     return ec ? std::string() : p.string();
 }
 
-} // namespace frostcup
+}  // namespace frostcup

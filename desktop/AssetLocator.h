@@ -9,8 +9,8 @@
 namespace frostcup {
 
 struct AssetSearch {
-    std::string found;                   // "" when no candidate holds a pack
-    std::vector<std::string> searched;   // every candidate, in order, for the error line
+    std::string found;                  // "" when no candidate holds a pack
+    std::vector<std::string> searched;  // every candidate, in order, for the error line
 };
 
 // True when `dir` looks like a content pack (it has the cup and lid list).
@@ -23,4 +23,4 @@ AssetSearch locateAssets(const std::string& explicitDir, const std::string& exec
 // The running program's path, "" when /proc is not there.
 std::string currentExecutablePath();
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -29,7 +29,7 @@ std::optional<long> parseLong(const std::string& s) {
     return v;
 }
 
-} // namespace
+}  // namespace
 
 std::string parseCommandLine(const std::vector<std::string>& args, Options& out) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -135,4 +135,4 @@ std::string usageText() {
            "Keys: Escape or Backspace = back, F11 = full screen. Mouse and touch screen play.\n";
 }
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -15,14 +15,14 @@ struct WindowSize {
 struct Options {
     bool help = false;
     bool headless = false;
-    std::string scriptFile;     // --script FILE (headless)
+    std::string scriptFile;          // --script FILE (headless)
     std::optional<WindowSize> size;  // --size WxH
-    bool fullscreen = false;    // --fullscreen / --windowed (the last one wins)
-    bool mute = false;          // sound off for this run, not saved
-    std::string dataDir;        // --data-dir DIR ("" = the XDG default)
-    std::string assetsDir;      // --assets DIR ("" = installed or source-tree pack)
-    std::string screenshotDir;  // --screenshot-dir DIR ("" = the current directory)
-    std::optional<long> seed;   // --seed N replaces the start-up random seed
+    bool fullscreen = false;         // --fullscreen / --windowed (the last one wins)
+    bool mute = false;               // sound off for this run, not saved
+    std::string dataDir;             // --data-dir DIR ("" = the XDG default)
+    std::string assetsDir;           // --assets DIR ("" = installed or source-tree pack)
+    std::string screenshotDir;       // --screenshot-dir DIR ("" = the current directory)
+    std::optional<long> seed;        // --seed N replaces the start-up random seed
 };
 
 // Parses argv[1..]. Returns "" on success, else one line naming the problem.
@@ -32,4 +32,4 @@ std::optional<WindowSize> parseSize(const std::string& text);
 // The --help text.
 std::string usageText();
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -33,4 +33,4 @@ std::string createDataDirs(const DataDirs& dirs) {
     return "";
 }
 
-} // namespace frostcup
+}  // namespace frostcup

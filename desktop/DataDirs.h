@@ -27,4 +27,4 @@ DataDirs dataDirsUnder(const std::string& root);
 // Returns "" on success, else a line saying which folder could not be made and why.
 std::string createDataDirs(const DataDirs& dirs);
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -19,4 +19,4 @@ bool DesktopApp::applicationDidFinishLaunching() {
     return ok;
 }
 
-} // namespace frostcup
+}  // namespace frostcup

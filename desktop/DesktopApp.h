@@ -18,4 +18,4 @@ private:
     bool _mute;
 };
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -23,9 +23,8 @@ void HostServices::sendEmailAndFilePic(const std::string& subject, const std::st
                                        const std::string& filePath) {
     std::error_code ec;
     const bool exists = std::filesystem::is_regular_file(filePath, ec);
-    logWithTag(LogLevel::Info, kTag,
-               "e-mail not opened (a grown-up sends it): subject \"%s\", picture %s%s", subject.c_str(),
-               filePath.c_str(), exists ? "" : " (missing)");
+    logWithTag(LogLevel::Info, kTag, "e-mail not opened (a grown-up sends it): subject \"%s\", picture %s%s",
+               subject.c_str(), filePath.c_str(), exists ? "" : " (missing)");
     (void)body;
 }
 
@@ -48,7 +47,9 @@ void HostServices::makeToast(const std::string& message) {
     logWithTag(LogLevel::Info, kTag, "toast: %s", message.c_str());
 }
 
-void HostServices::rating() { logWithTag(LogLevel::Info, kTag, "rating page not opened: pages open only with a grown-up"); }
+void HostServices::rating() {
+    logWithTag(LogLevel::Info, kTag, "rating page not opened: pages open only with a grown-up");
+}
 
 void HostServices::contactUs() {
     logWithTag(LogLevel::Info, kTag, "contact page not opened: pages open only with a grown-up");
@@ -62,4 +63,4 @@ void HostServices::refreshDCIM(const std::string& path) {
     logWithTag(LogLevel::Info, kTag, "picture saved: %s", path.c_str());
 }
 
-} // namespace frostcup
+}  // namespace frostcup

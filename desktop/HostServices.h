@@ -38,4 +38,4 @@ private:
     std::string _storagePath;
 };
 
-} // namespace frostcup
+}  // namespace frostcup

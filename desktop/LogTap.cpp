@@ -32,4 +32,4 @@ bool LogTap::contains(const std::string& text) const {
     return false;
 }
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -28,4 +28,4 @@ private:
     std::vector<std::string> _lines;
 };
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -73,8 +73,9 @@ Rgba shade(float x, float y) {
     // Cup with three slush bands (cherry, orange, lime) and an outline.
     const float cup = cupDistance(x, y);
     if (cup < 0) {
-        Rgba band = y < 148 ? Rgba{0.96f, 0.33f, 0.52f, 1} : y < 186 ? Rgba{1.0f, 0.62f, 0.22f, 1}
-                                                                     : Rgba{0.49f, 0.83f, 0.32f, 1};
+        Rgba band = y < 148   ? Rgba{0.96f, 0.33f, 0.52f, 1}
+                    : y < 186 ? Rgba{1.0f, 0.62f, 0.22f, 1}
+                              : Rgba{0.49f, 0.83f, 0.32f, 1};
         // Little frost speckles make it read as slush.
         const float speck = std::sin(x * 0.9f) * std::sin(y * 1.1f);
         if (speck > 0.93f) band = {1, 1, 1, 1};
@@ -90,7 +91,7 @@ Rgba shade(float x, float y) {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -37,21 +37,18 @@ bool toInt(const std::string& s, int& out) {
 struct Signature {
     const char* word;
     ScriptOp op;
-    int numbers;         // how many numbers follow
+    int numbers;  // how many numbers follow
     const char* usage;
 };
 
 const Signature kNumeric[] = {
-    {"wait", ScriptOp::Wait, 1, "wait SECONDS"},
-    {"tap", ScriptOp::Tap, 2, "tap X Y"},
-    {"press", ScriptOp::Press, 2, "press X Y"},
-    {"move", ScriptOp::Move, 2, "move X Y"},
-    {"release", ScriptOp::Release, 2, "release X Y"},
-    {"drag", ScriptOp::Drag, 5, "drag X1 Y1 X2 Y2 SECONDS"},
+    {"wait", ScriptOp::Wait, 1, "wait SECONDS"},      {"tap", ScriptOp::Tap, 2, "tap X Y"},
+    {"press", ScriptOp::Press, 2, "press X Y"},       {"move", ScriptOp::Move, 2, "move X Y"},
+    {"release", ScriptOp::Release, 2, "release X Y"}, {"drag", ScriptOp::Drag, 5, "drag X1 Y1 X2 Y2 SECONDS"},
     {"hold", ScriptOp::Hold, 3, "hold X Y SECONDS"},
 };
 
-} // namespace
+}  // namespace
 
 ParsedScript parseScript(const std::string& text) {
     ParsedScript result;
@@ -84,15 +81,15 @@ ParsedScript parseScript(const std::string& text) {
             cmd.op = sig.op;
             std::vector<std::string> args;
             for (std::string a; words >> a;) args.push_back(a);
-            if (static_cast<int>(args.size()) != sig.numbers)
-                return fail("'" + line + "': expected " + sig.usage);
+            if (static_cast<int>(args.size()) != sig.numbers) return fail("'" + line + "': expected " + sig.usage);
             for (int i = 0; i < sig.numbers; ++i)
                 if (!toFloat(args[i], cmd.numbers[i]))
                     return fail("'" + line + "': '" + args[i] + "' is not a number (" + sig.usage + ")");
-            const int secondsAt = (sig.op == ScriptOp::Wait) ? 0 : (sig.op == ScriptOp::Drag) ? 4
-                                : (sig.op == ScriptOp::Hold) ? 2 : -1;
-            if (secondsAt >= 0 && cmd.numbers[secondsAt] < 0)
-                return fail("'" + line + "': seconds cannot be negative");
+            const int secondsAt = (sig.op == ScriptOp::Wait)   ? 0
+                                  : (sig.op == ScriptOp::Drag) ? 4
+                                  : (sig.op == ScriptOp::Hold) ? 2
+                                                               : -1;
+            if (secondsAt >= 0 && cmd.numbers[secondsAt] < 0) return fail("'" + line + "': seconds cannot be negative");
             break;
         }
         if (!known) {
@@ -132,4 +129,4 @@ ParsedScript parseScript(const std::string& text) {
     return result;
 }
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -26,11 +26,11 @@ enum class ScriptOp {
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
-    int line = 0;            // 1-based line in the file
-    std::string source;      // the line as written, without comment, trimmed
-    float numbers[5] = {};   // coordinates and seconds, in the order written
-    std::string text;        // NAME, LAYERCLASS or TEXT
-    int count = 0;           // coins N
+    int line = 0;           // 1-based line in the file
+    std::string source;     // the line as written, without comment, trimmed
+    float numbers[5] = {};  // coordinates and seconds, in the order written
+    std::string text;       // NAME, LAYERCLASS or TEXT
+    int count = 0;          // coins N
 };
 
 struct ParsedScript {
@@ -41,4 +41,4 @@ struct ParsedScript {
 
 ParsedScript parseScript(const std::string& text);
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -34,7 +34,7 @@ std::string demangledClass(const Node* node) {
     return colon == std::string::npos ? full : full.substr(colon + 2);
 }
 
-} // namespace
+}  // namespace
 
 ScriptRunner::ScriptRunner(GLView* view, ScriptGameHooks hooks, LogTap* log, std::string screenshotDir)
     : _view(view), _hooks(std::move(hooks)), _log(log), _screenshotDir(std::move(screenshotDir)) {}
@@ -183,4 +183,4 @@ ScriptResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     return result;
 }
 
-} // namespace frostcup
+}  // namespace frostcup

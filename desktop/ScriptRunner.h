@@ -27,8 +27,8 @@ struct ScriptGameHooks {
 };
 
 struct ScriptResult {
-    int exitStatus = 0;     // 0 every expect held, 1 a command failed
-    std::string failure;    // "LINE: command: why" when exitStatus is 1
+    int exitStatus = 0;   // 0 every expect held, 1 a command failed
+    std::string failure;  // "LINE: command: why" when exitStatus is 1
     int framesRun = 0;
     double virtualSeconds = 0;
     bool gameEnded = false;  // the game itself ended (exit dialog) before the script did
@@ -64,4 +64,4 @@ private:
     bool _touchDown = false;
 };
 
-} // namespace frostcup
+}  // namespace frostcup

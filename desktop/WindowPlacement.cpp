@@ -26,4 +26,4 @@ WindowSize defaultWindowSize() {
     return fitPortraitWindow(usable.w, usable.h);
 }
 
-} // namespace frostcup
+}  // namespace frostcup

@@ -10,4 +10,4 @@ WindowSize fitPortraitWindow(int displayWidth, int displayHeight);
 // Asks SDL for the first display's usable area (needs SDL video started).
 WindowSize defaultWindowSize();
 
-} // namespace frostcup
+}  // namespace frostcup

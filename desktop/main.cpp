@@ -3,6 +3,7 @@
 // script off-screen on a virtual clock for QA, demos and tests.
 #include <SDL.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "AssetLocator.h"
@@ -114,8 +114,10 @@ bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
             return false;
         }
         // Play on anyway: the engine names every missing picture, the game keeps running.
-        logWithTag(LogLevel::Error, kTag, "no content pack found (looked in %s); pictures and sounds will be missing. "
-                   "Point to one with --assets DIR", where.c_str());
+        logWithTag(LogLevel::Error, kTag,
+                   "no content pack found (looked in %s); pictures and sounds will be missing. "
+                   "Point to one with --assets DIR",
+                   where.c_str());
         assetRoot = assets.searched.empty() ? "assets" : assets.searched.back();
     }
 
@@ -190,8 +192,9 @@ int runWindowed(const Options& opt) {
     engine::GLViewSDL* view = engine::GLViewSDL::create(kTitle, size.width, size.height, opt.fullscreen);
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!view) {
-        std::fprintf(stderr, "frostcup: no OpenGL ES 2 window could be opened on this display (see the line "
-                             "above); frostcup --headless --script FILE plays without one\n");
+        std::fprintf(stderr,
+                     "frostcup: no OpenGL ES 2 window could be opened on this display (see the line "
+                     "above); frostcup --headless --script FILE plays without one\n");
         return 2;
     }
     engine::Director::getInstance()->setOpenGLView(view);
@@ -213,7 +216,7 @@ int runWindowed(const Options& opt) {
     return status;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
@@ -229,8 +232,9 @@ int main(int argc, char** argv) {
 
     // Said before anything is created on disk, in one line, with the way out.
     if (!opt.headless && !engine::GLViewSDL::isDisplayAvailable()) {
-        std::fprintf(stderr, "frostcup: no display to open a window on; to play a script without one, run "
-                             "frostcup --headless --script FILE (see --help)\n");
+        std::fprintf(stderr,
+                     "frostcup: no display to open a window on; to play a script without one, run "
+                     "frostcup --headless --script FILE (see --help)\n");
         return 2;
     }
 

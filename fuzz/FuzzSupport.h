@@ -25,7 +25,10 @@ inline const std::string& scratchDir() {
         fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         fs::path d = base / ("frostcup-fuzz-" + std::to_string(getpid()));
         fs::create_directories(d);
-        std::atexit([] { std::error_code ec; fs::remove_all(scratchDir(), ec); });
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(scratchDir(), ec);
+        });
         return new std::string(d.string());
     }();
     return *dir;
@@ -79,7 +82,7 @@ inline engine::Scene* headlessScene() {
     return scene;
 }
 
-} // namespace frostfuzz
+}  // namespace frostfuzz
 
 // Programs keep one shared state each for the life of the process (the
 // Director would release them on shutdown, which a fuzzer never reaches);

@@ -21,7 +21,7 @@ std::vector<std::string> armatureNames(const uint8_t* data, size_t size) {
     return names;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (frostfuzz::headlessScene(), frostfuzz::copyPictures("loading/Export/mimbo"), true);

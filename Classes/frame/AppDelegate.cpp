@@ -42,7 +42,7 @@ engine::GLView* createDefaultView() {
     return engine::GLViewHeadless::create(name, 640, 960);
 }
 
-} // namespace
+}  // namespace
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;

@@ -30,14 +30,13 @@ ValueVector arrayUnder(const ValueMap& root, const std::string& key, const std::
     }
     if (it->second.getType() != Value::Type::VECTOR) {
         engine::logWithTag(engine::LogLevel::Error, kTag,
-                           "catalogue file %s: \"%s\" is not an array; that list is empty", path.c_str(),
-                           key.c_str());
+                           "catalogue file %s: \"%s\" is not an array; that list is empty", path.c_str(), key.c_str());
         return {};
     }
     return it->second.asValueVector();
 }
 
-} // namespace
+}  // namespace
 
 DataContainer* DataContainer::getInstance() {
     static DataContainer* instance = new DataContainer();

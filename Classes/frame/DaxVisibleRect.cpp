@@ -36,14 +36,13 @@ Vec2 adapt(const Vec2& p, const Vec2& d, bool left, bool right, bool top, bool b
     return {x, y};
 }
 
-} // namespace
+}  // namespace
 
 void DaxVisibleRect::setupVisibleRect(float designWidth, float designHeight) {
     designSize = Size(designWidth, designHeight);
     engine::GLView* view = Director::getInstance()->getOpenGLView();
     if (!view) {
-        engine::logWithTag(engine::LogLevel::Error, "DaxVisibleRect",
-                           "no view to adapt to; positions stay unadapted");
+        engine::logWithTag(engine::LogLevel::Error, "DaxVisibleRect", "no view to adapt to; positions stay unadapted");
         return;
     }
     Size frame = view->getFrameSize();
@@ -60,8 +59,8 @@ void DaxVisibleRect::setupVisibleRect(float designWidth, float designHeight) {
     float s = sx <= sy ? sx : sy;
     realDesignScale = static_cast<float>(1.0 / static_cast<double>(s));
     realDesignSize = Size(frame.width / s, frame.height / s);
-    designOffset = Vec2((realDesignSize.width - designSize.width) * 0.5f,
-                        (realDesignSize.height - designSize.height) * 0.5f);
+    designOffset =
+        Vec2((realDesignSize.width - designSize.width) * 0.5f, (realDesignSize.height - designSize.height) * 0.5f);
     view->setDesignResolutionSize(frame.width / s, frame.height / s, engine::ResolutionPolicy::NO_BORDER);
     Director::getInstance()->updateViewport();
 }
@@ -115,8 +114,7 @@ Rect DaxVisibleRect::getRectAdapted(const Rect& r, BorderType horizontal, Border
     return Rect(getPositionAdapted(r.origin, horizontal, vertical), r.size);
 }
 
-std::vector<Rect> DaxVisibleRect::getRectAdapted(std::vector<Rect>& rects, BorderType horizontal,
-                                                 BorderType vertical) {
+std::vector<Rect> DaxVisibleRect::getRectAdapted(std::vector<Rect>& rects, BorderType horizontal, BorderType vertical) {
     for (Rect& r : rects) r = getRectAdapted(r, horizontal, vertical);
     return rects;
 }

@@ -13,7 +13,7 @@ using engine::Scene;
 namespace {
 const char* const kCoinsKey = "coincount";
 const char* const kTag = "GameController";
-} // namespace
+}  // namespace
 
 GameController* GameController::getInstance() {
     static GameController* instance = new GameController();

@@ -52,16 +52,16 @@ public:
     // Replace with a fade. Going home from a pushed mini-game also drops the
     // scene that pushed it and clears isMiniGamePushed, so only home remains.
     void enterHomeScene();
-    void enterFavoriteScene();         // push
-    void returnHomeScene();            // pop
-    void enterSelectCupScene();        // replace, fade
-    void enterSelectCupLidScene();     // replace, fade
-    void enterCollectJuiceScene();     // replace, fade
-    void enterMiNiGameScene();         // replace, fade
-    void pushToGameScene();            // push
-    void popToPreviousScene();         // pop
-    void enterDecorationScene();       // replace, fade
-    void enterDecorationShareScene();  // push
+    void enterFavoriteScene();                   // push
+    void returnHomeScene();                      // pop
+    void enterSelectCupScene();                  // replace, fade
+    void enterSelectCupLidScene();               // replace, fade
+    void enterCollectJuiceScene();               // replace, fade
+    void enterMiNiGameScene();                   // replace, fade
+    void pushToGameScene();                      // push
+    void popToPreviousScene();                   // pop
+    void enterDecorationScene();                 // replace, fade
+    void enterDecorationShareScene();            // push
     void returnDecorationSceneFromShareScene();  // pop
 
     // --- Scene registry ----------------------------------------------------

@@ -9,7 +9,7 @@ using engine::UserDefault;
 namespace {
 const char* const kMusicOffKey = "isMusicOff";
 bool g_mutedForThisRun = false;
-}
+}  // namespace
 
 bool SoundPlayer::isMusicOff() {
     return g_mutedForThisRun || UserDefault::getInstance()->getBoolForKey(kMusicOffKey, false);

@@ -16,7 +16,7 @@ void logFailure(const char* call) {
     engine::logWithTag(engine::LogLevel::Error, kTag, "SystemFunctionManager::%s() failed!", call);
 }
 
-} // namespace
+}  // namespace
 
 SystemFunctionManager* SystemFunctionManager::getInstance() {
     SystemFunctionManager*& instance = instanceSlot();

@@ -7,6 +7,7 @@ void YpoSystemFunction::showMoreGame() { SystemFunctionManager::getInstance()->s
 
 void YpoSystemFunction::showNewsBlast(NewsBlastMode) {
     // The host decides what its pop-up shows; the mode is not passed on.
-    engine::logWithTag(engine::LogLevel::Error, "from jni", "virtual void YpoSystemFunction::showNewsBlast(NewsBlastMode)");
+    engine::logWithTag(engine::LogLevel::Error, "from jni",
+                       "virtual void YpoSystemFunction::showNewsBlast(NewsBlastMode)");
     SystemFunctionManager::getInstance()->doNewsBlast();
 }

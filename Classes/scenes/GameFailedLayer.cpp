@@ -37,6 +37,4 @@ bool GameFailedLayer::init() {
     return true;
 }
 
-void GameFailedLayer::btnClicked(Ref* sender, int) {
-    minigame::answerEndOverlay(this, sender);
-}
+void GameFailedLayer::btnClicked(Ref* sender, int) { minigame::answerEndOverlay(this, sender); }

@@ -74,9 +74,7 @@ int drawBelow(int range) {
 
 }  // namespace
 
-Vec2 GameLayer::holePosition(int hole) {
-    return Vec2(kHoleX[hole], kHoleY[hole]);
-}
+Vec2 GameLayer::holePosition(int hole) { return Vec2(kHoleX[hole], kHoleY[hole]); }
 
 Vec2 GameLayer::toolPosition(int tool) {
     for (const ToolSpec& spec : kTools)
@@ -284,9 +282,7 @@ void GameLayer::spriteDidTouchBegan(Touch*, Event*, TouchSprite* sprite) {
     addTenCoins(sprite->getPosition());
 }
 
-void GameLayer::spriteDidTouchEnded(Touch*, Event*, TouchSprite*) {
-    log("---Nail Did Touch Ended---");
-}
+void GameLayer::spriteDidTouchEnded(Touch*, Event*, TouchSprite*) { log("---Nail Did Touch Ended---"); }
 
 void GameLayer::playToolEffect(const Vec2& at) {
     if (currentTool == ElectricDrill) {

@@ -73,6 +73,4 @@ void GameSuccessfulLayer::showStarNumberByScore(int score) {
     }
 }
 
-void GameSuccessfulLayer::btnClicked(Ref* sender, int) {
-    minigame::answerEndOverlay(this, sender);
-}
+void GameSuccessfulLayer::btnClicked(Ref* sender, int) { minigame::answerEndOverlay(this, sender); }

@@ -28,7 +28,7 @@ bool& newsBlastPending() {
     return pending;
 }
 
-} // namespace
+}  // namespace
 
 bool HomeLayer::isNewsBlastPending() { return newsBlastPending(); }
 void HomeLayer::setNewsBlastPending(bool pending) { newsBlastPending() = pending; }
@@ -97,8 +97,12 @@ void HomeLayer::addButtons() {
         {&moreBtn, "ui/home/btn_moregames_big.png", "MoreBtn", {124.5f, 273.5f}, BorderNone, BorderNone},
         {&playBtn, "ui/home/btn_start.png", "PlayBtn", {321.5f, 276}, BorderNone, BorderNone},
         {&favoriteWallBtn, "ui/home/btn_favorite.png", "FavoriteWallBtn", {514.5f, 273.5f}, BorderNone, BorderNone},
-        {&soundBtn, SoundPlayer::isMusicOff() ? kSoundOffImage : kSoundOnImage, "SoundBtn", {590.5f, 897},
-         BorderRight, BorderTop},
+        {&soundBtn,
+         SoundPlayer::isMusicOff() ? kSoundOffImage : kSoundOnImage,
+         "SoundBtn",
+         {590.5f, 897},
+         BorderRight,
+         BorderTop},
     };
     addButtonTable(specs, std::size(specs), [this](Ref* sender, int event) { btnClicked(sender, event); });
     playBtn->runAction(

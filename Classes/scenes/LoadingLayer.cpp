@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 const char* const kArmatureFile = "loading/Export/mimbo/mimbo.ExportJson";
 const char* const kArmatureName = "mimbo";
-} // namespace
+}  // namespace
 
 Scene* LoadingLayer::createScene() {
     Scene* scene = Scene::create();

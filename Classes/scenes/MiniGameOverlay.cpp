@@ -66,10 +66,8 @@ void answerEndOverlay(Node* overlay, Ref* sender) {
     const std::string name = senderName(sender);
     // Keeps the overlay alive while the game reacts to the notification.
     overlay->retain();
-    if (name == "ResetBtn")
-        NotificationCenter::getInstance()->postNotification("gameReset");
-    else if (name == "NextBtn")
-        NotificationCenter::getInstance()->postNotification("gameNext");
+    if (name == "ResetBtn") NotificationCenter::getInstance()->postNotification("gameReset");
+    else if (name == "NextBtn") NotificationCenter::getInstance()->postNotification("gameNext");
     overlay->removeFromParentAndCleanup(true);
     overlay->release();
 }

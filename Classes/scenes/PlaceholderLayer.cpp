@@ -25,7 +25,7 @@ LayerColor* block(const Color4B& color, float w, float h, const Vec2& c) {
     return b;
 }
 
-} // namespace
+}  // namespace
 
 engine::Scene* PlaceholderLayer::createScene(const std::string& standsFor) {
     engine::Scene* scene = engine::Scene::create();

@@ -12,7 +12,7 @@ void registerUnlessPresent(SceneId id, GameController::SceneFactory factory) {
     if (!controller->hasSceneFactory(id)) controller->registerSceneFactory(id, std::move(factory));
 }
 
-} // namespace
+}  // namespace
 
 void registerGameScenes() {
     registerUnlessPresent(SceneId::Loading, [] { return LoadingLayer::createScene(); });

@@ -28,7 +28,7 @@ std::string formatCoins(int coins) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 BaseLayer* BaseLayer::create() {
     auto* layer = new (std::nothrow) BaseLayer();
@@ -96,8 +96,8 @@ void BaseLayer::addButtons() {
     DaxVisibleRect::setPositionAdapted(coinBg, 564, 929, BorderRight, BorderTop);
     addChild(coinBg, 9);
 
-    coinLabel = Label::createWithTTF(formatCoins(GameController::getInstance()->getCoinsCount()), kFont, 40,
-                                     Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
+    coinLabel = Label::createWithTTF(formatCoins(GameController::getInstance()->getCoinsCount()), kFont, 40, Size::ZERO,
+                                     TextHAlignment::LEFT, TextVAlignment::TOP);
     if (coinLabel) {
         coinLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
         coinLabel->setPosition(coinBg->getPositionX() - 17, coinBg->getPositionY() + 4);
@@ -119,7 +119,7 @@ namespace {
 void setShown(ControlButton* button, bool shown) {
     if (button) button->setVisible(shown);
 }
-} // namespace
+}  // namespace
 
 void BaseLayer::showHomeBtn() { setShown(homeBtn, true); }
 void BaseLayer::hiddenHomeBtn() { setShown(homeBtn, false); }

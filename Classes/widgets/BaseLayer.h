@@ -18,7 +18,7 @@ class Event;
 class Label;
 class Ref;
 class Sprite;
-} // namespace engine
+}  // namespace engine
 
 class BaseLayer : public engine::Layer, public DialogDelegate {
 public:

@@ -20,7 +20,7 @@ const char* const kFont = "fonts/BRLNSDB.TTF";
 // the buttons still have their places and the dialog can be answered.
 const Size kFallbackFrameSize(520, 400);
 
-} // namespace
+}  // namespace
 
 Dialog* Dialog::createDialogWithText(const std::string& text, DialogType type, int fontSize) {
     auto* dialog = new (std::nothrow) Dialog();
@@ -86,8 +86,7 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
         button->setPosition(midX + spec.dx, 100);
         button->setName(spec.name);
         button->addTargetWithActionForControlEvents(
-            this, [this](Ref* sender, Control::EventType) { btnClicked(sender); },
-            Control::EventType::TOUCH_UP_INSIDE);
+            this, [this](Ref* sender, Control::EventType) { btnClicked(sender); }, Control::EventType::TOUCH_UP_INSIDE);
         frame->addChild(button);
         *spec.slot = button;
     }

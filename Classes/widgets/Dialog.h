@@ -11,7 +11,7 @@ namespace engine {
 class ControlButton;
 class Label;
 class Ref;
-} // namespace engine
+}  // namespace engine
 
 enum DialogType : int {
     DialogTypeOk = 0,

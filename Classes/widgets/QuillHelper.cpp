@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 // The grey of a button under the finger.
 const Color3B kPressedGray(166, 166, 166);
-} // namespace
+}  // namespace
 
 ControlButton* QuillHelper::getButton(const std::string& normalImage, const std::string& selectedImage) {
     // Measured from a plain sprite: the button is as large as its picture.

@@ -65,8 +65,7 @@ void SpriteButton::onTouchEnded(Touch* touch, Event*) {
 void SpriteButton::updateButtonImage(const std::string& imageFile) {
     Sprite* fresh = Sprite::create(imageFile);
     if (!fresh) {
-        logWithTag(LogLevel::Warning, "SpriteButton", "cannot show %s, keeping the current picture",
-                   imageFile.c_str());
+        logWithTag(LogLevel::Warning, "SpriteButton", "cannot show %s, keeping the current picture", imageFile.c_str());
         return;
     }
     setSpriteFrame(fresh->getSpriteFrame());

@@ -12,7 +12,7 @@ namespace engine {
 class EventListenerTouchOneByOne;
 class Touch;
 class Event;
-} // namespace engine
+}  // namespace engine
 
 class SpriteButton : public engine::Sprite {
 public:

@@ -10,7 +10,7 @@
 namespace engine {
 class Touch;
 class Event;
-} // namespace engine
+}  // namespace engine
 class TouchSprite;
 
 class TouchSpriteDelegate {

@@ -86,4 +86,4 @@ Animation* Animation::clone() const {
     return a;
 }
 
-} // namespace engine
+}  // namespace engine

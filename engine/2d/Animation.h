@@ -62,4 +62,4 @@ private:
     bool _restoreOriginalFrame = false;
 };
 
-} // namespace engine
+}  // namespace engine

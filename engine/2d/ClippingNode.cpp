@@ -26,7 +26,7 @@ struct SavedStencilState {
     GLint writeMask = 0, func = GL_ALWAYS, ref = 0, valueMask = 0;
     GLint fail = GL_KEEP, depthFail = GL_KEEP, pass = GL_KEEP;
     GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    int layer = -1;      // this node's bit, -1 when it could not clip
+    int layer = -1;  // this node's bit, -1 when it could not clip
 };
 
 void saveState(SavedStencilState& s) {
@@ -56,7 +56,7 @@ void collectDrawables(Node* root, std::vector<Node*>& out) {
     for (Node* c : root->getChildren()) collectDrawables(c, out);
 }
 
-} // namespace
+}  // namespace
 
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
@@ -95,7 +95,8 @@ void ClippingNode::setAlphaThreshold(float threshold) {
     _alphaThreshold = threshold;
     if (threshold >= 1.0f) return;
     if (!_alphaTestState) {
-        GLProgram* p = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST_NO_MVP);
+        GLProgram* p =
+            GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST_NO_MVP);
         if (!p) return;
         setRetained(_alphaTestState, GLProgramState::create(p));
     }
@@ -205,4 +206,4 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     });
 }
 
-} // namespace engine
+}  // namespace engine

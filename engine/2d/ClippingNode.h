@@ -46,4 +46,4 @@ private:
     GLProgramState* _alphaTestState = nullptr;  // retained; this node's own threshold
 };
 
-} // namespace engine
+}  // namespace engine

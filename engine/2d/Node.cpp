@@ -19,7 +19,7 @@ namespace engine {
 namespace {
 // Arrival order breaks ties between equal z-orders: earlier added draws first.
 unsigned g_nextArrival = 1;
-} // namespace
+}  // namespace
 
 Node* Node::create() {
     auto* n = new (std::nothrow) Node();
@@ -129,7 +129,10 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         AffineTransform scale{_scaleX, 0, 0, _scaleY, 0, 0};
         AffineTransform rot{c, -s, s, c, 0, 0};
         rs = rot.concat(skew).concat(scale);
-        t.a = rs.a; t.b = rs.b; t.c = rs.c; t.d = rs.d;
+        t.a = rs.a;
+        t.b = rs.b;
+        t.c = rs.c;
+        t.d = rs.d;
     }
     Vec2 anchor = _ignoreAnchorPointForPosition ? Vec2() : getAnchorPointInPoints();
     t.tx = _position.x - (t.a * anchor.x + t.c * anchor.y);
@@ -361,7 +364,7 @@ void forEachChild(Node* parent, const std::vector<Node*>& children, Hook hook) {
         if (c->getParent() == parent) hook(c);
     for (Node* c : snapshot) c->release();
 }
-} // namespace
+}  // namespace
 
 void Node::onEnter() {
     // Children added by a sibling's onEnter are entered too, each once: the
@@ -464,4 +467,4 @@ void Node::scheduleUpdateWithPriority(int priority) {
 void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
 void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
 
-} // namespace engine
+}  // namespace engine

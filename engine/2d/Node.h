@@ -44,7 +44,9 @@ public:
 
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
-    Vec2 getAnchorPointInPoints() const { return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
+    }
     // Layers and scenes place their lower-left corner at the position.
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
@@ -52,8 +54,14 @@ public:
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return _contentSize; }
 
-    virtual void setScale(float s) { setScaleX(s); setScaleY(s); }
-    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    virtual void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
+    void setScale(float sx, float sy) {
+        setScaleX(sx);
+        setScaleY(sy);
+    }
     virtual void setScaleX(float s);
     virtual void setScaleY(float s);
     float getScale() const { return _scaleX; }
@@ -101,8 +109,14 @@ public:
 
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    template <typename T> T getChildByTag(int tag) const { return dynamic_cast<T>(getChildByTag(tag)); }
-    template <typename T> T getChildByName(const std::string& name) const { return dynamic_cast<T>(getChildByName(name)); }
+    template <typename T>
+    T getChildByTag(int tag) const {
+        return dynamic_cast<T>(getChildByTag(tag));
+    }
+    template <typename T>
+    T getChildByName(const std::string& name) const {
+        return dynamic_cast<T>(getChildByName(name));
+    }
     // Children in draw order once sorted (the order is settled at the next
     // visit or by sortAllChildren()).
     const std::vector<Node*>& getChildren() const { return _children; }
@@ -212,9 +226,13 @@ public:
         schedule(selector, 0, 0, delay);
     }
     template <typename T>
-    void unschedule(void (T::*selector)(float)) { unschedule(selectorKey(selector)); }
+    void unschedule(void (T::*selector)(float)) {
+        unschedule(selectorKey(selector));
+    }
     template <typename T>
-    bool isScheduled(void (T::*selector)(float)) const { return isScheduled(selectorKey(selector)); }
+    bool isScheduled(void (T::*selector)(float)) const {
+        return isScheduled(selectorKey(selector));
+    }
     static constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
     Scheduler* getScheduler() const { return _scheduler; }
 
@@ -235,7 +253,10 @@ protected:
     }
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool doCleanup);
-    void markTransformDirty() { _transformDirty = true; _inverseDirty = true; }
+    void markTransformDirty() {
+        _transformDirty = true;
+        _inverseDirty = true;
+    }
     void updateCascadeOpacity();
     void updateCascadeColor();
     // Colour of this node's vertices: displayed colour and opacity, with
@@ -274,4 +295,4 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr;
 };
 
-} // namespace engine
+}  // namespace engine

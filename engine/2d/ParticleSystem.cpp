@@ -34,9 +34,7 @@ int wholeNumber(const ValueMap& d, const char* key, int fallback, int lo, int hi
 
 // The blend factors glBlendFunc accepts; anything else would only raise a GL
 // error at every draw.
-bool isBlendFactor(int v) {
-    return v == 0 || v == 1 || (v >= 0x0300 && v <= 0x0308) || (v >= 0x8001 && v <= 0x8004);
-}
+bool isBlendFactor(int v) { return v == 0 || v == 1 || (v >= 0x0300 && v <= 0x0308) || (v >= 0x8001 && v <= 0x8004); }
 
 // Each system draws its own sequence; seeds differ so two bursts differ.
 uint32_t nextSeed() {
@@ -44,10 +42,8 @@ uint32_t nextSeed() {
     return counter.fetch_add(0x6C8E9CF5u);
 }
 
-Color4F clampColor(Color4F c) {
-    return {clampf(c.r, 0, 1), clampf(c.g, 0, 1), clampf(c.b, 0, 1), clampf(c.a, 0, 1)};
-}
-} // namespace
+Color4F clampColor(Color4F c) { return {clampf(c.r, 0, 1), clampf(c.g, 0, 1), clampf(c.b, 0, 1), clampf(c.a, 0, 1)}; }
+}  // namespace
 
 ParticleSystem::ParticleSystem() : _rng(nextSeed()) {}
 
@@ -134,8 +130,9 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fo
     int src = wholeNumber(d, "blendFuncSource", kDefaultSrc, -1, 0xFFFF);
     int dst = wholeNumber(d, "blendFuncDestination", kDefaultDst, -1, 0xFFFF);
     if (!isBlendFactor(src) || !isBlendFactor(dst)) {
-        logWithTag(LogLevel::Warning, "particle", "ParticleSystem: %s: blend factors %d/%d are not GL ones, using %d/%d",
-                   file.c_str(), src, dst, kDefaultSrc, kDefaultDst);
+        logWithTag(LogLevel::Warning, "particle",
+                   "ParticleSystem: %s: blend factors %d/%d are not GL ones, using %d/%d", file.c_str(), src, dst,
+                   kDefaultSrc, kDefaultDst);
         src = kDefaultSrc;
         dst = kDefaultDst;
     }
@@ -158,9 +155,7 @@ void ParticleSystem::onEnter() {
     scheduleUpdate();
 }
 
-float ParticleSystem::random11() {
-    return std::uniform_real_distribution<float>(-1.0f, 1.0f)(_rng);
-}
+float ParticleSystem::random11() { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(_rng); }
 
 void ParticleSystem::stopSystem() {
     _active = false;
@@ -182,8 +177,9 @@ void ParticleSystem::addParticle() {
     if (_positionType == PositionType::FREE) p.startPos = convertToWorldSpace(Vec2());
     else if (_positionType == PositionType::RELATIVE) p.startPos = _position;
 
-    Color4F start = clampColor({_startColor.r + _startColorVar.r * random11(), _startColor.g + _startColorVar.g * random11(),
-                                _startColor.b + _startColorVar.b * random11(), _startColor.a + _startColorVar.a * random11()});
+    Color4F start =
+        clampColor({_startColor.r + _startColorVar.r * random11(), _startColor.g + _startColorVar.g * random11(),
+                    _startColor.b + _startColorVar.b * random11(), _startColor.a + _startColorVar.a * random11()});
     Color4F end = clampColor({_endColor.r + _endColorVar.r * random11(), _endColor.g + _endColorVar.g * random11(),
                               _endColor.b + _endColorVar.b * random11(), _endColor.a + _endColorVar.a * random11()});
     const float life = p.timeToLive > 0 ? p.timeToLive : 1.0f;
@@ -274,14 +270,11 @@ void ParticleSystem::update(float dt) {
 
 Vec2 ParticleSystem::particlePositionInNodeSpace(const Particle& p, const AffineTransform& worldToNode) const {
     switch (_positionType) {
-    case PositionType::FREE:
-        return worldToNode.apply(p.startPos + p.pos);
-    case PositionType::RELATIVE:
-        return p.pos + (p.startPos - _position);
+    case PositionType::FREE: return worldToNode.apply(p.startPos + p.pos);
+    case PositionType::RELATIVE: return p.pos + (p.startPos - _position);
     case PositionType::GROUPED:
-    default:
-        return p.pos;
+    default: return p.pos;
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -72,8 +72,8 @@ public:
     void setRandomSeed(uint32_t seed) { _rng.seed(seed); }
 
     struct Particle {
-        Vec2 pos;        // offset from where it was born, emitter space
-        Vec2 startPos;   // emitter position at birth (world for FREE, parent space for RELATIVE)
+        Vec2 pos;       // offset from where it was born, emitter space
+        Vec2 startPos;  // emitter position at birth (world for FREE, parent space for RELATIVE)
         Color4F color, deltaColor;
         float size = 0, deltaSize = 0;
         float rotation = 0, deltaRotation = 0;
@@ -124,4 +124,4 @@ protected:
     std::mt19937 _rng;
 };
 
-} // namespace engine
+}  // namespace engine

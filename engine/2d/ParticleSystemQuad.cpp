@@ -17,7 +17,7 @@ std::string folderOf(const std::string& path) {
 }
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clampf(v, 0, 1) * 255)); }
-} // namespace
+}  // namespace
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     FileUtils* files = FileUtils::getInstance();
@@ -77,4 +77,4 @@ void ParticleSystemQuad::draw(Renderer* renderer, const AffineTransform& transfo
     renderer->addQuads(_quads.data(), _quads.size(), _texture, _glProgramState, _blendFunc);
 }
 
-} // namespace engine
+}  // namespace engine

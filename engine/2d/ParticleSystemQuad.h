@@ -24,4 +24,4 @@ private:
     std::vector<V3F_C4B_T2F_Quad> _quads;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -91,7 +91,7 @@ std::string stringValue(const ValueMap& d, const char* key) {
     auto it = d.find(key);
     return it == d.end() ? std::string() : it->second.asString();
 }
-} // namespace
+}  // namespace
 
 Texture2D* builtInParticleTexture() {
     TextureCache* cache = Director::getInstance()->getTextureCache();
@@ -136,4 +136,4 @@ Texture2D* loadParticleTexture(const ValueMap& d, const std::string& folder, con
     return builtInParticleTexture();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -15,4 +15,4 @@ Texture2D* loadParticleTexture(const ValueMap& dict, const std::string& folder, 
 // The built-in soft white dot (premultiplied), shared by all systems.
 Texture2D* builtInParticleTexture();
 
-} // namespace engine
+}  // namespace engine

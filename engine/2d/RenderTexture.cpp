@@ -22,7 +22,7 @@ GLint boundFramebuffer() {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
     return fb;
 }
-} // namespace
+}  // namespace
 
 RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, unsigned depthStencilFormat) {
     auto* rt = new (std::nothrow) RenderTexture();
@@ -98,8 +98,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, u
         return false;
     }
     // A new texture's content is undefined: start transparent.
-    clearNow(GL_COLOR_BUFFER_BIT | (_depthStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0), 0, 0, 0, 0, 1,
-             0);
+    clearNow(GL_COLOR_BUFFER_BIT | (_depthStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0), 0, 0, 0, 0, 1, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     CHECK_GL_ERROR();
 
@@ -175,7 +174,8 @@ void RenderTexture::clearNow(unsigned bits, float r, float g, float b, float a, 
 void RenderTexture::queueClear(unsigned bits, float r, float g, float b, float a, float depth, int stencil) {
     if (!_depthStencil) bits &= GL_COLOR_BUFFER_BIT;
     if (_drawing) {
-        renderer()->addCommand([this, bits, r, g, b, a, depth, stencil] { clearNow(bits, r, g, b, a, depth, stencil); });
+        renderer()->addCommand(
+            [this, bits, r, g, b, a, depth, stencil] { clearNow(bits, r, g, b, a, depth, stencil); });
         return;
     }
     begin();
@@ -245,4 +245,4 @@ void RenderTexture::draw(Renderer* renderer, const AffineTransform& transform, b
     _sprite->visit(renderer, transform, transformDirty);
 }
 
-} // namespace engine
+}  // namespace engine

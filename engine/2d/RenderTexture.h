@@ -63,7 +63,9 @@ public:
     // runs before the call returns.
     bool saveToFile(const std::string& fileName, Image::Format format = Image::Format::PNG, bool isRGBA = true,
                     const std::function<void(RenderTexture*, const std::string&)>& callback = nullptr);
-    bool saveToFile(const std::string& fileName, bool isRGBA) { return saveToFile(fileName, Image::Format::PNG, isRGBA); }
+    bool saveToFile(const std::string& fileName, bool isRGBA) {
+        return saveToFile(fileName, Image::Format::PNG, isRGBA);
+    }
 
     // Shows the picture through the display sprite.
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) override;
@@ -83,4 +85,4 @@ private:
     std::vector<uint8_t> _readBuffer;  // read-back staging, reused
 };
 
-} // namespace engine
+}  // namespace engine

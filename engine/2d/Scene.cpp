@@ -71,4 +71,4 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& t, bool) {
     renderer->addQuads(&q, 1, renderer->getWhiteTexture(), _glProgramState, _blendFunc);
 }
 
-} // namespace engine
+}  // namespace engine

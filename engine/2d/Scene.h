@@ -39,4 +39,4 @@ protected:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -17,14 +17,20 @@ template <typename Init>
 Sprite* makeSprite(Init&& init) {
     return createAutoreleased<Sprite>(std::forward<Init>(init));
 }
-} // namespace
+}  // namespace
 
-Sprite* Sprite::create() { return makeSprite([](Sprite* s) { return s->init(); }); }
-Sprite* Sprite::create(const std::string& f) { return makeSprite([&](Sprite* s) { return s->initWithFile(f); }); }
+Sprite* Sprite::create() {
+    return makeSprite([](Sprite* s) { return s->init(); });
+}
+Sprite* Sprite::create(const std::string& f) {
+    return makeSprite([&](Sprite* s) { return s->initWithFile(f); });
+}
 Sprite* Sprite::create(const std::string& f, const Rect& r) {
     return makeSprite([&](Sprite* s) { return s->initWithFile(f, r); });
 }
-Sprite* Sprite::createWithTexture(Texture2D* t) { return makeSprite([&](Sprite* s) { return s->initWithTexture(t); }); }
+Sprite* Sprite::createWithTexture(Texture2D* t) {
+    return makeSprite([&](Sprite* s) { return s->initWithTexture(t); });
+}
 Sprite* Sprite::createWithTexture(Texture2D* t, const Rect& r) {
     return makeSprite([&](Sprite* s) { return s->initWithTexture(t, r); });
 }
@@ -110,7 +116,9 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setSpriteFrame(const std::string& filename) { setTexture(filename); }
 
-SpriteFrame* Sprite::getSpriteFrame() const { return _texture ? SpriteFrame::createWithTexture(_texture, _rect) : nullptr; }
+SpriteFrame* Sprite::getSpriteFrame() const {
+    return _texture ? SpriteFrame::createWithTexture(_texture, _rect) : nullptr;
+}
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame && frame->getTexture() == _texture && frame->getRect().equals(_rect);
@@ -135,8 +143,8 @@ void Sprite::updateTexCoords() {
     // v = 0 is the picture's top row.
     _u0 = _rect.origin.x / w;
     _u1 = (_rect.origin.x + _rect.size.width) / w;
-    _v0 = _rect.origin.y / h;                          // top
-    _v1 = (_rect.origin.y + _rect.size.height) / h;    // bottom
+    _v0 = _rect.origin.y / h;                        // top
+    _v1 = (_rect.origin.y + _rect.size.height) / h;  // bottom
     if (_flippedX) std::swap(_u0, _u1);
     if (_flippedY) std::swap(_v0, _v1);
 }
@@ -160,4 +168,4 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, bool) {
     renderer->addQuads(&q, 1, _texture, _glProgramState, _blendFunc);
 }
 
-} // namespace engine
+}  // namespace engine

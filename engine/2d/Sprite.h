@@ -68,4 +68,4 @@ protected:
     float _u0 = 0, _v0 = 0, _u1 = 0, _v1 = 0;
 };
 
-} // namespace engine
+}  // namespace engine

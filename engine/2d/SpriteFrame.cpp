@@ -24,4 +24,4 @@ SpriteFrame::~SpriteFrame() {
     if (_texture) _texture->release();
 }
 
-} // namespace engine
+}  // namespace engine

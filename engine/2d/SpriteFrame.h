@@ -26,4 +26,4 @@ private:
     Rect _rect;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "actions/ActionInterval.h"
 #include "actions/ActionInstant.h"
+#include "actions/ActionInterval.h"
 #include "base/Director.h"
 #include "event/EventDispatcher.h"
 
@@ -76,9 +76,7 @@ void TransitionScene::finish() {
     Director::getInstance()->replaceScene(_inScene);
 }
 
-TransitionFade* TransitionFade::create(float duration, Scene* scene) {
-    return create(duration, scene, Color3B::BLACK);
-}
+TransitionFade* TransitionFade::create(float duration, Scene* scene) { return create(duration, scene, Color3B::BLACK); }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
     auto* t = new (std::nothrow) TransitionFade();
@@ -96,10 +94,9 @@ void TransitionFade::onEnter() {
     _inScene->setVisible(false);
     _curtain = LayerColor::create(Color4B(_color, 0));
     addChild(_curtain, 2);
-    _curtain->runAction(Sequence::create(FadeIn::create(_duration / 2),
-                                         CallFunc::create([this] { hideOutShowIn(); }),
-                                         FadeOut::create(_duration / 2),
-                                         CallFunc::create([this] { finish(); }), nullptr));
+    _curtain->runAction(Sequence::create(FadeIn::create(_duration / 2), CallFunc::create([this] { hideOutShowIn(); }),
+                                         FadeOut::create(_duration / 2), CallFunc::create([this] { finish(); }),
+                                         nullptr));
 }
 
 void TransitionFade::onExit() {
@@ -110,4 +107,4 @@ void TransitionFade::onExit() {
     }
 }
 
-} // namespace engine
+}  // namespace engine

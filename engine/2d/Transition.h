@@ -49,4 +49,4 @@ private:
     LayerColor* _curtain = nullptr;
 };
 
-} // namespace engine
+}  // namespace engine

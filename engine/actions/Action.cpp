@@ -56,4 +56,4 @@ void Speed::stop() {
 void Speed::step(float dt) { _inner->step(dt * _speed); }
 bool Speed::isDone() const { return _inner->isDone(); }
 
-} // namespace engine
+}  // namespace engine

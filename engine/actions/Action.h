@@ -102,4 +102,4 @@ private:
     float _speed = 1;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -17,7 +17,7 @@ T* make(ActionInterval* inner, float rate) {
     a->autorelease();
     return a;
 }
-} // namespace
+}  // namespace
 
 ActionEase::~ActionEase() {
     if (_inner) _inner->release();
@@ -38,7 +38,6 @@ void ActionEase::stop() {
     _inner->stop();
     ActionInterval::stop();
 }
-
 
 struct EaseInMaker : EaseIn {
     void init(ActionInterval* inner, float rate) { initWithAction(inner, rate); }
@@ -92,4 +91,4 @@ void EaseBackOut::update(float t) {
     _inner->update(t * t * ((overshoot + 1) * t + overshoot) + 1);
 }
 
-} // namespace engine
+}  // namespace engine

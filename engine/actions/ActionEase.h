@@ -65,4 +65,4 @@ public:
     void update(float t) override;
 };
 
-} // namespace engine
+}  // namespace engine

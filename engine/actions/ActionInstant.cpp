@@ -13,7 +13,7 @@ T* make() {
     if (a) a->autorelease();
     return a;
 }
-} // namespace
+}  // namespace
 
 Show* Show::create() { return make<Show>(); }
 void Show::update(float) {
@@ -72,4 +72,4 @@ void CallFuncN::update(float) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

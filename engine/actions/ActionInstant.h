@@ -70,4 +70,4 @@ private:
     std::function<void(Node*)> _fn;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -30,7 +30,7 @@ std::vector<FiniteTimeAction*> collect(FiniteTimeAction* first, va_list args) {
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::lround(a + (static_cast<float>(b) - a) * t));
 }
-} // namespace
+}  // namespace
 
 // --- DelayTime ------------------------------------------------------------------
 
@@ -518,4 +518,4 @@ void RepeatForever::step(float dt) {
     _inner->step(static_cast<float>(overflow));
 }
 
-} // namespace engine
+}  // namespace engine

@@ -230,4 +230,4 @@ private:
     ActionInterval* _inner = nullptr;
 };
 
-} // namespace engine
+}  // namespace engine

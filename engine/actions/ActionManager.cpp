@@ -198,4 +198,4 @@ void ActionManager::update(float dt) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -2,8 +2,8 @@
 // Steps every running action once per frame. Actions started while the
 // manager is stepping begin on the next frame; an action whose target is
 // paused does not advance.
-#include <unordered_map>
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Ref.h"
@@ -60,4 +60,4 @@ private:
     bool _updating = false;
 };
 
-} // namespace engine
+}  // namespace engine

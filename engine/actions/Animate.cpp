@@ -13,7 +13,7 @@ namespace {
 // Frame starts computed from sums of units meet the clock's sums of frame
 // times with rounding noise; a frame due within this much is shown.
 constexpr float kEps = 1e-5f;
-} // namespace
+}  // namespace
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
@@ -105,4 +105,4 @@ void Animate::update(float t) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

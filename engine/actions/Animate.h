@@ -32,12 +32,12 @@ private:
     bool initWithAnimation(Animation* animation);
     void showFrame(int index);
 
-    Animation* _animation = nullptr;       // retained
-    SpriteFrame* _originalFrame = nullptr; // retained while running
-    std::vector<float> _splitTimes;        // start of each frame as a fraction of one loop
+    Animation* _animation = nullptr;        // retained
+    SpriteFrame* _originalFrame = nullptr;  // retained while running
+    std::vector<float> _splitTimes;         // start of each frame as a fraction of one loop
     int _nextFrame = 0;
     int _currentFrame = -1;
     unsigned _executedLoops = 0;
 };
 
-} // namespace engine
+}  // namespace engine

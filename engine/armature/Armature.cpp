@@ -18,7 +18,7 @@ AffineTransform boneLocal(const BonePose& p) {
     const float c = std::cos(rad), s = std::sin(rad);
     return {c * p.scaleX, -s * p.scaleX, s * p.scaleY, c * p.scaleY, p.x, p.y};
 }
-} // namespace
+}  // namespace
 
 Armature* Armature::create(const std::string& name) {
     auto* a = new (std::nothrow) Armature();
@@ -125,4 +125,4 @@ void Armature::applyPoses(const std::vector<BonePose>& poses) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

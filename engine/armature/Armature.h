@@ -41,4 +41,4 @@ private:
     Vec2 _origin;                             // where the armature's origin lies in node space
 };
 
-} // namespace engine
+}  // namespace engine

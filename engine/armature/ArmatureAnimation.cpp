@@ -11,10 +11,10 @@ const std::string kNone;
 
 BonePose mix(const BonePose& a, const BonePose& b, float u) {
     auto l = [u](float x, float y) { return x + (y - x) * u; };
-    return {l(a.x, b.x), l(a.y, b.y), l(a.rotation, b.rotation), l(a.scaleX, b.scaleX), l(a.scaleY, b.scaleY),
-            l(a.opacity, b.opacity)};
+    return {l(a.x, b.x),           l(a.y, b.y),           l(a.rotation, b.rotation),
+            l(a.scaleX, b.scaleX), l(a.scaleY, b.scaleY), l(a.opacity, b.opacity)};
 }
-} // namespace
+}  // namespace
 
 ArmatureAnimation::ArmatureAnimation(Armature* owner, std::shared_ptr<const ArmatureData> data)
     : _owner(owner), _data(std::move(data)) {
@@ -103,4 +103,4 @@ void ArmatureAnimation::computePoses() {
     }
 }
 
-} // namespace engine
+}  // namespace engine

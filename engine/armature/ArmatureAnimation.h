@@ -63,4 +63,4 @@ private:
     MovementCallback _callback;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -13,8 +13,8 @@ struct BonePose {
 
 struct BoneData {
     std::string name;
-    int parent = -1;          // index of an earlier bone, -1 for the armature root
-    std::string imagePath;    // resolved against the file's folder; empty for none
+    int parent = -1;        // index of an earlier bone, -1 for the armature root
+    std::string imagePath;  // resolved against the file's folder; empty for none
     BonePose rest;
     float anchorX = 0.5f, anchorY = 0.5f;
     int z = 0;
@@ -60,4 +60,4 @@ bool parseArmatureFile(const std::string& text, const std::string& folder, std::
 BonePose sampleTrack(const ArmatureTrack& track, const BonePose& rest, float t);
 float applyEase(ArmatureEase ease, float u);
 
-} // namespace engine
+}  // namespace engine

@@ -14,7 +14,7 @@ std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
-} // namespace
+}  // namespace
 
 ArmatureDataManager* ArmatureDataManager::getInstance() {
     if (!g_manager) g_manager = new ArmatureDataManager();
@@ -65,4 +65,4 @@ std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(const s
     return it == _armatures.end() ? nullptr : it->second.data;
 }
 
-} // namespace engine
+}  // namespace engine

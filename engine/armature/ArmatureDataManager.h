@@ -33,4 +33,4 @@ private:
     std::unordered_map<std::string, Entry> _armatures;
 };
 
-} // namespace engine
+}  // namespace engine

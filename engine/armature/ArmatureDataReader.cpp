@@ -65,7 +65,8 @@ struct Reader {
         if (boneIndex(b.name) >= 0) return fail(where, "bone '" + b.name + "' appears twice");
         if (!parent.empty()) {
             b.parent = boneIndex(parent);
-            if (b.parent < 0) return fail(where, "parent '" + parent + "' of bone '" + b.name + "' is not an earlier bone");
+            if (b.parent < 0)
+                return fail(where, "parent '" + parent + "' of bone '" + b.name + "' is not an earlier bone");
         }
         if (!image.empty()) b.imagePath = folder + image;
         float z = 0;
@@ -89,7 +90,11 @@ struct Reader {
         if (!j.is_object()) return fail(where, "a keyframe must be an object");
         if (!j.contains("t")) return fail(where, "a keyframe needs 't'");
         if (!number(j, "t", k.t, where)) return false;
-        struct { const char* key; uint8_t field; float* value; } fields[] = {
+        struct {
+            const char* key;
+            uint8_t field;
+            float* value;
+        } fields[] = {
             {"x", ArmatureKeyframe::X, &k.values.x},
             {"y", ArmatureKeyframe::Y, &k.values.y},
             {"rotation", ArmatureKeyframe::ROTATION, &k.values.rotation},
@@ -170,7 +175,7 @@ struct Reader {
     }
 };
 
-} // namespace
+}  // namespace
 
 int ArmatureData::boneIndex(const std::string& boneName) const {
     for (size_t i = 0; i < bones.size(); ++i)
@@ -234,10 +239,10 @@ BonePose keyPose(const ArmatureKeyframe& k, const BonePose& rest) {
 
 BonePose lerp(const BonePose& a, const BonePose& b, float u) {
     auto l = [u](float x, float y) { return x + (y - x) * u; };
-    return {l(a.x, b.x), l(a.y, b.y), l(a.rotation, b.rotation), l(a.scaleX, b.scaleX), l(a.scaleY, b.scaleY),
-            l(a.opacity, b.opacity)};
+    return {l(a.x, b.x),           l(a.y, b.y),           l(a.rotation, b.rotation),
+            l(a.scaleX, b.scaleX), l(a.scaleY, b.scaleY), l(a.opacity, b.opacity)};
 }
-} // namespace
+}  // namespace
 
 BonePose sampleTrack(const ArmatureTrack& track, const BonePose& rest, float t) {
     const auto& keys = track.keys;
@@ -253,4 +258,4 @@ BonePose sampleTrack(const ArmatureTrack& track, const BonePose& rest, float t) 
     return lerp(keyPose(a, rest), keyPose(b, rest), applyEase(b.ease, u));
 }
 
-} // namespace engine
+}  // namespace engine

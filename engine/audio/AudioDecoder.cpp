@@ -55,8 +55,8 @@ bool appendConverted(SwrContext* swr, const AVFrame* in, PcmBuffer& out, std::st
     size_t start = out.samples.size();
     out.samples.resize(start + static_cast<size_t>(capacity) * kMixChannels);
     uint8_t* dst = reinterpret_cast<uint8_t*>(out.samples.data() + start);
-    int got = swr_convert(swr, &dst, capacity,
-                          in ? const_cast<const uint8_t**>(in->extended_data) : nullptr, inSamples);
+    int got =
+        swr_convert(swr, &dst, capacity, in ? const_cast<const uint8_t**>(in->extended_data) : nullptr, inSamples);
     if (got < 0) {
         out.samples.resize(start);
         *error = avError(got);
@@ -81,7 +81,7 @@ bool receiveFrames(DecodeSession& s, PcmBuffer& out, std::string* error) {
     }
 }
 
-} // namespace
+}  // namespace
 
 PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
     quietFfmpeg();
@@ -105,8 +105,7 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
         return nullptr;
     }
     s.codec = avcodec_alloc_context3(decoder);
-    if (!s.codec ||
-        avcodec_parameters_to_context(s.codec, s.format->streams[stream]->codecpar) < 0 ||
+    if (!s.codec || avcodec_parameters_to_context(s.codec, s.format->streams[stream]->codecpar) < 0 ||
         (rc = avcodec_open2(s.codec, decoder, nullptr)) < 0) {
         *error = "cannot open the " + std::string(decoder->name) + " decoder";
         return nullptr;
@@ -117,11 +116,10 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
     AVChannelLayout inLayout;
     if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&inLayout, s.codec->ch_layout.nb_channels);
-    else
-        av_channel_layout_copy(&inLayout, &s.codec->ch_layout);
+    else av_channel_layout_copy(&inLayout, &s.codec->ch_layout);
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
-    rc = swr_alloc_set_opts2(&s.resampler, &outLayout, AV_SAMPLE_FMT_FLT, kMixRate,
-                             &inLayout, s.codec->sample_fmt, s.codec->sample_rate, 0, nullptr);
+    rc = swr_alloc_set_opts2(&s.resampler, &outLayout, AV_SAMPLE_FMT_FLT, kMixRate, &inLayout, s.codec->sample_fmt,
+                             s.codec->sample_rate, 0, nullptr);
     // A mono sound plays at its own level on both sides, as it would on a
     // mono speaker (the resampler's default spreads it at -3 dB).
     if (rc >= 0 && inLayout.nb_channels == 1) {
@@ -157,8 +155,7 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
         return nullptr;
     }
     avcodec_send_packet(s.codec, nullptr);
-    if (!receiveFrames(s, *pcm, error) || !appendConverted(s.resampler, nullptr, *pcm, error))
-        return nullptr;
+    if (!receiveFrames(s, *pcm, error) || !appendConverted(s.resampler, nullptr, *pcm, error)) return nullptr;
     if (pcm->frames() == 0) {
         *error = "no audio decoded";
         return nullptr;
@@ -167,4 +164,4 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
     return pcm;
 }
 
-} // namespace engine::audio
+}  // namespace engine::audio

@@ -11,4 +11,4 @@ namespace engine::audio {
 // short reason ("no audio stream", "Invalid data found ...") into *error.
 PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error);
 
-} // namespace engine::audio
+}  // namespace engine::audio

@@ -57,4 +57,4 @@ void AudioDevice::callback(void* self, unsigned char* stream, int bytes) {
     device->_render(reinterpret_cast<float*>(stream), frames);
 }
 
-} // namespace engine::audio
+}  // namespace engine::audio

@@ -32,4 +32,4 @@ private:
     bool _ownsSubsystem = false;
 };
 
-} // namespace engine::audio
+}  // namespace engine::audio

@@ -7,7 +7,7 @@ namespace engine::audio {
 
 namespace {
 float clamp01(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
-} // namespace
+}  // namespace
 
 void AudioMixer::playMusic(PcmPtr pcm, bool loop) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -147,8 +147,8 @@ bool AudioMixer::isEffectPaused(unsigned id) const {
 
 size_t AudioMixer::getActiveEffectCount() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    return static_cast<size_t>(std::count_if(_effects.begin(), _effects.end(),
-                                             [](const Voice& v) { return !v.ended; }));
+    return static_cast<size_t>(
+        std::count_if(_effects.begin(), _effects.end(), [](const Voice& v) { return !v.ended; }));
 }
 
 // Adds one voice with linear interpolation between source frames (exact
@@ -189,4 +189,4 @@ void AudioMixer::render(float* out, int frames) {
         out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
-} // namespace engine::audio
+}  // namespace engine::audio

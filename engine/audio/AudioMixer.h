@@ -19,8 +19,8 @@ public:
     void stopMusic();
     void pauseMusic();
     void resumeMusic();
-    void rewindMusic();  // back to the start; a track that ran out plays again
-    bool isMusicPlaying() const;  // a track is loaded, not paused and not ended
+    void rewindMusic();                 // back to the start; a track that ran out plays again
+    bool isMusicPlaying() const;        // a track is loaded, not paused and not ended
     void setMusicVolume(float volume);  // clamped to [0, 1]
     float getMusicVolume() const;
 
@@ -48,8 +48,8 @@ public:
 private:
     struct Voice {
         PcmPtr pcm;
-        double position = 0;  // in source frames; fractional when pitched
-        double step = 1;      // source frames per output frame
+        double position = 0;        // in source frames; fractional when pitched
+        double step = 1;            // source frames per output frame
         float left = 1, right = 1;  // gain and pan folded together
         bool loop = false;
         bool paused = false;
@@ -70,4 +70,4 @@ private:
     float _effectsVolume = 1;
 };
 
-} // namespace engine::audio
+}  // namespace engine::audio

@@ -21,4 +21,4 @@ struct PcmBuffer {
 // Shared so a sound can be dropped from a cache while a voice still plays it.
 using PcmPtr = std::shared_ptr<const PcmBuffer>;
 
-} // namespace engine::audio
+}  // namespace engine::audio

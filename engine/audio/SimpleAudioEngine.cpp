@@ -17,7 +17,7 @@ std::string number(float v) {
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
 }
-} // namespace
+}  // namespace
 
 SimpleAudioEngine* SimpleAudioEngine::getInstance() {
     if (!g_instance) g_instance = new SimpleAudioEngine();
@@ -35,11 +35,8 @@ SimpleAudioEngine::SimpleAudioEngine() {
     if (!g_deviceOutput) return;
     std::string error;
     if (_device.open([this](float* out, int frames) { _mixer.render(out, frames); }, &error))
-        logWithTag(LogLevel::Info, "audio", "sound output through SDL driver '%s'",
-                   _device.driverName().c_str());
-    else
-        logWithTag(LogLevel::Warning, "audio", "no sound device (%s); playing silently",
-                   error.c_str());
+        logWithTag(LogLevel::Info, "audio", "sound output through SDL driver '%s'", _device.driverName().c_str());
+    else logWithTag(LogLevel::Warning, "audio", "no sound device (%s); playing silently", error.c_str());
 }
 
 SimpleAudioEngine::~SimpleAudioEngine() {
@@ -50,8 +47,7 @@ void SimpleAudioEngine::report(const char* call, const std::string& arg) const {
     if (_observer) _observer(call, arg);
 }
 
-audio::PcmPtr SimpleAudioEngine::load(const std::string& path,
-                                      std::unordered_map<std::string, audio::PcmPtr>& cache) {
+audio::PcmPtr SimpleAudioEngine::load(const std::string& path, std::unordered_map<std::string, audio::PcmPtr>& cache) {
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
     if (path.empty()) {
@@ -61,15 +57,13 @@ audio::PcmPtr SimpleAudioEngine::load(const std::string& path,
     FileUtils* files = FileUtils::getInstance();
     std::string full = files->fullPathForFilename(path);
     if (!files->isFileExist(full)) {
-        logWithTag(LogLevel::Warning, "audio", "sound file %s not found (%s)", path.c_str(),
-                   full.c_str());
+        logWithTag(LogLevel::Warning, "audio", "sound file %s not found (%s)", path.c_str(), full.c_str());
         return nullptr;
     }
     std::string error;
     audio::PcmPtr pcm = audio::decodeAudioFile(full, &error);
     if (!pcm) {
-        logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(),
-                   error.c_str());
+        logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
         return nullptr;
     }
     cache.emplace(path, pcm);
@@ -88,10 +82,8 @@ void SimpleAudioEngine::playBackgroundMusic(const std::string& path, bool loop) 
     audio::PcmPtr pcm = load(path, _musicCache);
     _musicPath = pcm ? path : std::string();
     _musicLoop = pcm && loop;
-    if (pcm)
-        _mixer.playMusic(std::move(pcm), loop);
-    else
-        _mixer.stopMusic();
+    if (pcm) _mixer.playMusic(std::move(pcm), loop);
+    else _mixer.stopMusic();
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
@@ -126,8 +118,7 @@ void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
 
 float SimpleAudioEngine::getBackgroundMusicVolume() const { return _mixer.getMusicVolume(); }
 
-unsigned SimpleAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
-                                       float gain) {
+unsigned SimpleAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     report("playEffect", path);
     audio::PcmPtr pcm = load(path, _effectCache);
     if (!pcm) return 0;
@@ -181,8 +172,6 @@ void SimpleAudioEngine::unloadEffect(const std::string& path) {
     _effectCache.erase(path);
 }
 
-bool SimpleAudioEngine::isEffectPlaying(unsigned soundId) const {
-    return _mixer.isEffectPlaying(soundId);
-}
+bool SimpleAudioEngine::isEffectPlaying(unsigned soundId) const { return _mixer.isEffectPlaying(soundId); }
 
-} // namespace engine
+}  // namespace engine

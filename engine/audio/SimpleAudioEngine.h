@@ -40,14 +40,14 @@ public:
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
     void rewindBackgroundMusic();
-    bool isBackgroundMusicPlaying() const;  // loaded, not paused, not run out
+    bool isBackgroundMusicPlaying() const;        // loaded, not paused, not run out
     void setBackgroundMusicVolume(float volume);  // 0..1, applies at once
     float getBackgroundMusicVolume() const;
 
     // Effects. Ids are never 0 and never reused; an id whose effect ended or
     // was stopped is ignored by the calls that take one.
-    unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
-                        float pan = 0.0f, float gain = 1.0f);
+    unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f);
     void stopEffect(unsigned soundId);
     void pauseEffect(unsigned soundId);
     void resumeEffect(unsigned soundId);
@@ -99,4 +99,4 @@ private:
     CallObserver _observer;
 };
 
-} // namespace engine
+}  // namespace engine

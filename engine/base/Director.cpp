@@ -20,7 +20,7 @@ namespace engine {
 namespace {
 Director* g_director = nullptr;
 bool isTransition(const Scene* s) { return dynamic_cast<const TransitionScene*>(s) != nullptr; }
-} // namespace
+}  // namespace
 
 Director* Director::getInstance() {
     if (!g_director) g_director = new Director();
@@ -305,4 +305,4 @@ void Director::drawScene() {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -103,7 +103,7 @@ private:
     Renderer* _renderer = nullptr;
     TextureCache* _textureCache = nullptr;
 
-    std::vector<Scene*> _scenes;  // retained
+    std::vector<Scene*> _scenes;     // retained
     Scene* _runningScene = nullptr;  // retained
     Scene* _nextScene = nullptr;     // weak: held by the stack
     bool _sendCleanupToScene = false;
@@ -125,4 +125,4 @@ private:
     unsigned _statsFrames = 0;
 };
 
-} // namespace engine
+}  // namespace engine

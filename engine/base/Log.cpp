@@ -41,7 +41,7 @@ std::string vformat(const char* format, va_list args) {
     std::vsnprintf(buf.data(), buf.size(), format, args);
     return std::string(buf.data(), static_cast<size_t>(n));
 }
-} // namespace
+}  // namespace
 
 LogSink setLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(sinkMutex());
@@ -73,4 +73,4 @@ void logWithTag(LogLevel level, const char* tag, const char* format, ...) {
     writeLog(level, tag ? tag : "", line);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -16,7 +16,6 @@ void writeLog(LogLevel level, const std::string& tag, const std::string& line);
 
 // printf-style convenience: log("cannot open %s", path.c_str()).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logWithTag(LogLevel level, const char* tag, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void logWithTag(LogLevel level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-} // namespace engine
+}  // namespace engine

@@ -57,7 +57,8 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
 }
 
 size_t NotificationCenter::getObserverCount() const {
-    return static_cast<size_t>(std::count_if(_observers.begin(), _observers.end(), [](auto& o) { return !o->removed; }));
+    return static_cast<size_t>(
+        std::count_if(_observers.begin(), _observers.end(), [](auto& o) { return !o->removed; }));
 }
 
 void NotificationCenter::compact() {
@@ -65,4 +66,4 @@ void NotificationCenter::compact() {
                      _observers.end());
 }
 
-} // namespace engine
+}  // namespace engine

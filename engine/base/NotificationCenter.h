@@ -39,4 +39,4 @@ private:
     void compact();
 };
 
-} // namespace engine
+}  // namespace engine

@@ -16,7 +16,7 @@ AutoreleasePool& mainPool() {
     static AutoreleasePool* pool = new AutoreleasePool();
     return *pool;
 }
-} // namespace
+}  // namespace
 
 Ref::~Ref() = default;
 
@@ -67,4 +67,4 @@ AutoreleasePool* AutoreleasePool::current() {
     return stack.back();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -51,11 +51,20 @@ template <typename T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : _p(p) { if (_p) _p->retain(); }
-    RefPtr(const RefPtr& o) : _p(o._p) { if (_p) _p->retain(); }
+    RefPtr(T* p) : _p(p) {
+        if (_p) _p->retain();
+    }
+    RefPtr(const RefPtr& o) : _p(o._p) {
+        if (_p) _p->retain();
+    }
     RefPtr(RefPtr&& o) noexcept : _p(o._p) { o._p = nullptr; }
-    ~RefPtr() { if (_p) _p->release(); }
-    RefPtr& operator=(RefPtr o) { std::swap(_p, o._p); return *this; }
+    ~RefPtr() {
+        if (_p) _p->release();
+    }
+    RefPtr& operator=(RefPtr o) {
+        std::swap(_p, o._p);
+        return *this;
+    }
     T* get() const { return _p; }
     T* operator->() const { return _p; }
     T& operator*() const { return *_p; }
@@ -88,9 +97,11 @@ T* createAutoreleased(Init&& init) {
     return nullptr;
 }
 
-} // namespace engine
+}  // namespace engine
 
 // The same for a class whose init() takes no arguments: allocate, run init(), hand back an
 // autoreleased object or nullptr when init() fails.
-#define ENGINE_CREATE_FUNC(T) \
-    static T* create() { return ::engine::createAutoreleased<T>([](T* obj) { return obj->init(); }); }
+#define ENGINE_CREATE_FUNC(T)                                                       \
+    static T* create() {                                                            \
+        return ::engine::createAutoreleased<T>([](T* obj) { return obj->init(); }); \
+    }

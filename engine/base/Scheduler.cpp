@@ -13,8 +13,8 @@ struct Scheduler::MainThreadQueue {
 Scheduler::Scheduler() : _mainThreadQueue(std::make_unique<MainThreadQueue>()) {}
 Scheduler::~Scheduler() = default;
 
-void Scheduler::schedule(const SchedulerCallback& callback, void* target, float interval, unsigned repeat,
-                         float delay, bool paused, const std::string& key) {
+void Scheduler::schedule(const SchedulerCallback& callback, void* target, float interval, unsigned repeat, float delay,
+                         bool paused, const std::string& key) {
     // Rescheduling an existing key replaces its timing, as callers expect
     // when they restart a countdown.
     for (auto& t : _timers) {
@@ -160,4 +160,4 @@ void Scheduler::update(float rawDt) {
                      [](const auto& x, const auto& y) { return x->priority < y->priority; });
 }
 
-} // namespace engine
+}  // namespace engine

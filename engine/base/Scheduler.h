@@ -29,8 +29,8 @@ public:
     void update(float dt);
 
     // Fires `repeat` + 1 times: first after `delay`, then every `interval`.
-    void schedule(const SchedulerCallback& callback, void* target, float interval, unsigned repeat,
-                  float delay, bool paused, const std::string& key);
+    void schedule(const SchedulerCallback& callback, void* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key);
     void schedule(const SchedulerCallback& callback, void* target, float interval, bool paused,
                   const std::string& key) {
         schedule(callback, target, interval, REPEAT_FOREVER, 0.0f, paused, key);
@@ -85,4 +85,4 @@ private:
     std::unique_ptr<MainThreadQueue> _mainThreadQueue;
 };
 
-} // namespace engine
+}  // namespace engine

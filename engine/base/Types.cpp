@@ -49,8 +49,10 @@ Rect AffineTransform::applyToRect(const Rect& r) const {
                  apply({r.getMinX(), r.getMaxY()}), apply({r.getMaxX(), r.getMaxY()})};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (auto& q : p) {
-        minX = std::min(minX, q.x); maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y); maxY = std::max(maxY, q.y);
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
     }
     return {minX, minY, maxX - minX, maxY - minY};
 }
@@ -68,9 +70,12 @@ Mat4 Mat4::orthographic(float l, float r, float b, float t, float n, float f) {
 
 Mat4 Mat4::fromAffine(const AffineTransform& t) {
     Mat4 o;
-    o.m[0] = t.a; o.m[1] = t.b;
-    o.m[4] = t.c; o.m[5] = t.d;
-    o.m[12] = t.tx; o.m[13] = t.ty;
+    o.m[0] = t.a;
+    o.m[1] = t.b;
+    o.m[4] = t.c;
+    o.m[5] = t.d;
+    o.m[12] = t.tx;
+    o.m[13] = t.ty;
     return o;
 }
 
@@ -101,4 +106,4 @@ std::string toString(const Size& s) {
 }
 std::string toString(const Rect& r) { return toString(r.origin) + " " + toString(r.size); }
 
-} // namespace engine
+}  // namespace engine

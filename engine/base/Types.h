@@ -18,9 +18,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -28,7 +40,10 @@ struct Vec2 {
     float lengthSquared() const { return x * x + y * y; }
     float distance(const Vec2& o) const { return (*this - o).length(); }
     float dot(const Vec2& o) const { return x * o.x + y * o.y; }
-    Vec2 getNormalized() const { float l = length(); return l > 0 ? *this / l : Vec2(); }
+    Vec2 getNormalized() const {
+        float l = length();
+        return l > 0 ? *this / l : Vec2();
+    }
     bool equals(const Vec2& o, float eps = 1e-4f) const {
         return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps;
     }
@@ -84,8 +99,8 @@ struct Rect {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
     bool intersectsRect(const Rect& r) const {
-        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() ||
-                 getMaxY() < r.getMinY() || r.getMaxY() < getMinY());
+        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
+                 r.getMaxY() < getMinY());
     }
     Rect unionWithRect(const Rect& r) const;
     bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
@@ -128,8 +143,8 @@ struct AffineTransform {
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this * o: apply `o` first, then this.
     AffineTransform concat(const AffineTransform& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     AffineTransform inverse() const {
         float det = a * d - b * c;
@@ -156,10 +171,10 @@ struct BlendFunc {
     uint32_t dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
     bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
     bool operator!=(const BlendFunc& o) const { return !(*this == o); }
-    static const BlendFunc DISABLE;               // one, zero
-    static const BlendFunc ALPHA_PREMULTIPLIED;   // one, one-minus-src-alpha
+    static const BlendFunc DISABLE;                  // one, zero
+    static const BlendFunc ALPHA_PREMULTIPLIED;      // one, one-minus-src-alpha
     static const BlendFunc ALPHA_NON_PREMULTIPLIED;  // src-alpha, one-minus-src-alpha
-    static const BlendFunc ADDITIVE;              // src-alpha, one
+    static const BlendFunc ADDITIVE;                 // src-alpha, one
 };
 
 constexpr float kPi = 3.14159265358979323846f;
@@ -171,4 +186,4 @@ std::string toString(const Vec2& v);
 std::string toString(const Size& s);
 std::string toString(const Rect& r);
 
-} // namespace engine
+}  // namespace engine

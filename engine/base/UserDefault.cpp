@@ -47,7 +47,7 @@ std::string parentDirectory(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
-} // namespace
+}  // namespace
 
 UserDefault* UserDefault::getInstance() {
     if (!g_instance) g_instance = new UserDefault();
@@ -62,8 +62,7 @@ void UserDefault::destroyInstance() {
 void UserDefault::setStoreFilePath(const std::string& fullPath) {
     g_configuredPath = fullPath;
     if (g_instance)
-        logWithTag(LogLevel::Warning, kTag,
-                   "store file set to %s while %s is open; it is used from the next instance",
+        logWithTag(LogLevel::Warning, kTag, "store file set to %s while %s is open; it is used from the next instance",
                    fullPath.c_str(), g_instance->_path.c_str());
 }
 
@@ -82,8 +81,10 @@ UserDefault::UserDefault() {
     if (code == SQLITE_OK) return;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
         // Another process holds the file: it is not damaged, so leave it be.
-        logWithTag(LogLevel::Error, kTag, "store %s is locked by another process (%s); "
-                   "keeping values in memory for this run", _path.c_str(), error.c_str());
+        logWithTag(LogLevel::Error, kTag,
+                   "store %s is locked by another process (%s); "
+                   "keeping values in memory for this run",
+                   _path.c_str(), error.c_str());
         openInMemory();
         return;
     }
@@ -140,8 +141,8 @@ int UserDefault::openStore(const std::string& path, std::string* error) {
         return SQLITE_CORRUPT;
     }
     if (sqlite3_prepare_v2(_db, "SELECT value FROM data WHERE key = ?1", -1, &_select, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2)", -1, &_upsert,
-                           nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2)", -1, &_upsert, nullptr) !=
+            SQLITE_OK ||
         sqlite3_prepare_v2(_db, "DELETE FROM data WHERE key = ?1", -1, &_delete, nullptr) != SQLITE_OK) {
         rc = sqlite3_errcode(_db);
         *error = sqlite3_errmsg(_db);
@@ -164,8 +165,7 @@ void UserDefault::closeStore() {
 void UserDefault::openInMemory() {
     std::string error;
     if (openStore(":memory:", &error) != SQLITE_OK)
-        logWithTag(LogLevel::Error, kTag, "cannot open an in-memory store either (%s); nothing is kept",
-                   error.c_str());
+        logWithTag(LogLevel::Error, kTag, "cannot open an in-memory store either (%s); nothing is kept", error.c_str());
 }
 
 void UserDefault::moveAsideAndStartFresh(const std::string& path, const std::string& reason) {
@@ -178,8 +178,10 @@ void UserDefault::moveAsideAndStartFresh(const std::string& path, const std::str
     std::string aside = path + ".corrupt-" + timestamp();
     for (int n = 2; pathExists(aside); ++n) aside = path + ".corrupt-" + timestamp() + "-" + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        logWithTag(LogLevel::Error, kTag, "store %s is unusable (%s) and cannot be moved aside; "
-                   "keeping values in memory for this run", path.c_str(), reason.c_str());
+        logWithTag(LogLevel::Error, kTag,
+                   "store %s is unusable (%s) and cannot be moved aside; "
+                   "keeping values in memory for this run",
+                   path.c_str(), reason.c_str());
     } else {
         logWithTag(LogLevel::Error, kTag, "store %s is unusable (%s); moved it to %s and started a fresh one",
                    path.c_str(), reason.c_str(), aside.c_str());
@@ -190,8 +192,8 @@ void UserDefault::moveAsideAndStartFresh(const std::string& path, const std::str
         std::remove((path + "-shm").c_str());
         std::string error;
         if (openStore(path, &error) == SQLITE_OK) return;
-        logWithTag(LogLevel::Error, kTag, "cannot create a fresh store %s (%s); keeping values in memory",
-                   path.c_str(), error.c_str());
+        logWithTag(LogLevel::Error, kTag, "cannot create a fresh store %s (%s); keeping values in memory", path.c_str(),
+                   error.c_str());
     }
     openInMemory();
 }
@@ -328,4 +330,4 @@ bool UserDefault::flush() {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -85,4 +85,4 @@ private:
     bool _inTransaction = false;
 };
 
-} // namespace engine
+}  // namespace engine

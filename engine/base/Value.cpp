@@ -20,12 +20,20 @@ void describe(const Value& v, std::ostringstream& out, int indent) {
     switch (v.getType()) {
     case Value::Type::VECTOR:
         out << "[\n";
-        for (auto& e : v.asValueVector()) { out << pad << "  "; describe(e, out, indent + 1); out << "\n"; }
+        for (auto& e : v.asValueVector()) {
+            out << pad << "  ";
+            describe(e, out, indent + 1);
+            out << "\n";
+        }
         out << pad << "]";
         break;
     case Value::Type::MAP:
         out << "{\n";
-        for (auto& [k, e] : v.asValueMap()) { out << pad << "  " << k << ": "; describe(e, out, indent + 1); out << "\n"; }
+        for (auto& [k, e] : v.asValueMap()) {
+            out << pad << "  " << k << ": ";
+            describe(e, out, indent + 1);
+            out << "\n";
+        }
         out << pad << "}";
         break;
     case Value::Type::STRING: out << '"' << v.asString() << '"'; break;
@@ -33,7 +41,7 @@ void describe(const Value& v, std::ostringstream& out, int indent) {
     default: out << v.asString(); break;
     }
 }
-} // namespace
+}  // namespace
 
 bool Value::asBool() const {
     switch (getType()) {
@@ -57,7 +65,7 @@ int toIntSaturated(double v) {
     if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return static_cast<int>(v);
 }
-} // namespace
+}  // namespace
 
 int Value::asInt() const {
     switch (getType()) {
@@ -121,4 +129,4 @@ std::string Value::getDescription() const {
     return out.str();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -55,4 +55,4 @@ private:
     std::variant<std::monostate, bool, int, float, double, std::string, ValueVector, ValueMap> _data;
 };
 
-} // namespace engine
+}  // namespace engine

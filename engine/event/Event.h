@@ -50,4 +50,4 @@ private:
     bool _pressed;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -16,8 +16,7 @@ void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, 
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        numberInDrawOrder(children[i], order, next);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, next);
     order[node] = next++;
     for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
 }
@@ -27,7 +26,7 @@ bool isInSubtree(const Node* node, const Node* root) {
         if (n == root) return true;
     return false;
 }
-} // namespace
+}  // namespace
 
 EventDispatcher::~EventDispatcher() {
     for (auto* l : _listeners) {
@@ -71,8 +70,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
     for (auto* l : _listeners)
-        if (l->_registered && l->_node &&
-            (l->_node == target || (recursive && isInSubtree(l->_node, target)))) {
+        if (l->_registered && l->_node && (l->_node == target || (recursive && isInSubtree(l->_node, target)))) {
             l->_registered = false;
             l->_node = nullptr;
         }
@@ -225,4 +223,4 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
     if (--_dispatching == 0) cleanRemoved();
 }
 
-} // namespace engine
+}  // namespace engine

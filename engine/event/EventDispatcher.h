@@ -49,4 +49,4 @@ private:
     int _dispatching = 0;
 };
 
-} // namespace engine
+}  // namespace engine

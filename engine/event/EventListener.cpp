@@ -33,4 +33,4 @@ EventListenerKeyboard* EventListenerKeyboard::clone() const {
     return l;
 }
 
-} // namespace engine
+}  // namespace engine

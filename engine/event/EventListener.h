@@ -88,4 +88,4 @@ private:
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 
-} // namespace engine
+}  // namespace engine

@@ -24,4 +24,4 @@ enum class KeyCode : int {
     KEY_DOWN_ARROW = 16,
 };
 
-} // namespace engine
+}  // namespace engine

@@ -42,4 +42,4 @@ private:
 
 enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
 
-} // namespace engine
+}  // namespace engine

@@ -49,4 +49,4 @@ int Application::run() {
     return 0;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -26,4 +26,4 @@ private:
     double _animationInterval = 1.0 / 60;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -25,7 +25,7 @@ bool regularFileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-} // namespace
+}  // namespace
 
 FileUtils* FileUtils::getInstance() {
     if (!g_instance) g_instance = new FileUtils();
@@ -117,8 +117,6 @@ bool FileUtils::createDirectory(const std::string& fullPath) const {
     return std::filesystem::is_directory(fullPath, ec);
 }
 
-bool FileUtils::removeFile(const std::string& fullPath) const {
-    return ::unlink(fullPath.c_str()) == 0;
-}
+bool FileUtils::removeFile(const std::string& fullPath) const { return ::unlink(fullPath.c_str()) == 0; }
 
-} // namespace engine
+}  // namespace engine

@@ -56,4 +56,4 @@ private:
     std::string _writablePath;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -146,12 +146,12 @@ pugi::xml_node loadRoot(const FileUtils& files, const std::string& filename, pug
 bool rootIs(const pugi::xml_node& root, const char* kind, const std::string& filename) {
     if (!root) return false;
     if (!std::strcmp(root.name(), kind)) return true;
-    logWithTag(LogLevel::Warning, kTag, "%s: the top value is <%s>, expected <%s>", filename.c_str(),
-               root.name(), kind);
+    logWithTag(LogLevel::Warning, kTag, "%s: the top value is <%s>, expected <%s>", filename.c_str(), root.name(),
+               kind);
     return false;
 }
 
-} // namespace
+}  // namespace
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     pugi::xml_document doc;
@@ -167,4 +167,4 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const
     return PlistReader(filename).readArray(root, 0);
 }
 
-} // namespace engine
+}  // namespace engine

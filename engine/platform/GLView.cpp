@@ -168,4 +168,4 @@ void GLView::handleKey(KeyCode code, bool pressed) {
     if (_keySink) _keySink(code, pressed);
 }
 
-} // namespace engine
+}  // namespace engine

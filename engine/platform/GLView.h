@@ -98,8 +98,12 @@ public:
 protected:
     GLView() = default;
     void updateDesignResolution();
-    void notifyBackground() { if (_onBackground) _onBackground(); }
-    void notifyForeground() { if (_onForeground) _onForeground(); }
+    void notifyBackground() {
+        if (_onBackground) _onBackground();
+    }
+    void notifyForeground() {
+        if (_onForeground) _onForeground();
+    }
 
     std::string _viewName = "engine";
     Size _frameSize;
@@ -143,4 +147,4 @@ private:
     bool _ready = false;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -32,8 +32,18 @@ HeadlessContext& sharedContext() {
         return ctx;
     }
     eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_ES2_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
                                     EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
@@ -51,7 +61,7 @@ HeadlessContext& sharedContext() {
     ctx.context = context;
     return ctx;
 }
-} // namespace
+}  // namespace
 
 GLViewHeadless* GLViewHeadless::create(const std::string& name, int width, int height) {
     auto* v = new GLViewHeadless();
@@ -131,4 +141,4 @@ void GLViewHeadless::setFrameSize(float width, float height) {
     GLView::setFrameSize(width, height);
 }
 
-} // namespace engine
+}  // namespace engine

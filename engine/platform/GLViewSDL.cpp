@@ -60,7 +60,7 @@ KeyCode mapKey(SDL_Keycode key) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool GLViewSDL::isDisplayAvailable() {
     // With no display named and no driver asked for, probing would only make
@@ -248,10 +248,14 @@ void GLViewSDL::handleFingerEvent(const SDL_Event& event) {
         if (it != _fingerIds.end()) return;
         // The smallest free id, so ids stay small and reusable like a phone's.
         id = 1;
-        for (bool taken = true; taken; ) {
+        for (bool taken = true; taken;) {
             taken = false;
             for (auto& [finger, used] : _fingerIds)
-                if (used == id) { taken = true; ++id; break; }
+                if (used == id) {
+                    taken = true;
+                    ++id;
+                    break;
+                }
         }
         _fingerIds[f.fingerId] = id;
         handleTouchesBegin(1, &id, &x, &y);
@@ -313,4 +317,4 @@ void GLViewSDL::enterForeground() {
     notifyForeground();
 }
 
-} // namespace engine
+}  // namespace engine

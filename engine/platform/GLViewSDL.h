@@ -71,4 +71,4 @@ private:
     std::function<void()> _beforeSwap;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -20,7 +20,7 @@ bool looksLikeJpeg(const uint8_t* data, size_t length) {
     return length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-} // namespace
+}  // namespace
 
 void Image::reset() {
     std::vector<uint8_t>().swap(_pixels);
@@ -44,8 +44,7 @@ bool Image::initWithImageFile(const std::string& path) {
     }
     Data data = files->getDataFromFile(path);
     if (data.empty()) {
-        logWithTag(LogLevel::Warning, "image", "cannot load image %s: the file is empty or unreadable",
-                   _path.c_str());
+        logWithTag(LogLevel::Warning, "image", "cannot load image %s: the file is empty or unreadable", _path.c_str());
         return false;
     }
     return decodeAny(data.data(), data.size());
@@ -79,8 +78,8 @@ bool Image::initWithRawData(const uint8_t* data, size_t length, int width, int h
                             bool premultipliedAlpha) {
     reset();
     _path = "(raw pixels)";
-    if (!data || bitsPerComponent != 8 || !imagecodec::sizeIsSane(uint64_t(width > 0 ? width : 0),
-                                                                    uint64_t(height > 0 ? height : 0))) {
+    if (!data || bitsPerComponent != 8 ||
+        !imagecodec::sizeIsSane(uint64_t(width > 0 ? width : 0), uint64_t(height > 0 ? height : 0))) {
         logWithTag(LogLevel::Error, "image", "raw image rejected: %dx%d, %d bits per component", width, height,
                    bitsPerComponent);
         return false;
@@ -132,4 +131,4 @@ bool Image::encodePNG(const uint8_t* rgba, int width, int height, bool withAlpha
     return encodePngFast(rgba, width, height, options, out);
 }
 
-} // namespace engine
+}  // namespace engine

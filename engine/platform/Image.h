@@ -22,8 +22,8 @@ public:
     // An encoded PNG or JPEG in memory (the format is sniffed).
     bool initWithImageData(const uint8_t* data, size_t length);
     // RGBA8 pixels, rows top-down; `length` must be width*height*4.
-    bool initWithRawData(const uint8_t* data, size_t length, int width, int height,
-                         int bitsPerComponent = 8, bool premultipliedAlpha = false);
+    bool initWithRawData(const uint8_t* data, size_t length, int width, int height, int bitsPerComponent = 8,
+                         bool premultipliedAlpha = false);
 
     const uint8_t* getData() const { return _pixels.data(); }
     uint8_t* getData() { return _pixels.data(); }
@@ -41,8 +41,7 @@ public:
 
     // Encoders/decoders, usable without an Image (benchmarks, tests).
     // Fast PNG encoder: one fixed filter, fast deflate, rows split across threads.
-    static bool encodePNG(const uint8_t* rgba, int width, int height, bool withAlpha,
-                          std::vector<uint8_t>& out);
+    static bool encodePNG(const uint8_t* rgba, int width, int height, bool withAlpha, std::vector<uint8_t>& out);
     // libpng at its default settings, the reference the fast encoder is measured against.
     static bool encodePNGReference(const uint8_t* rgba, int width, int height, bool withAlpha,
                                    std::vector<uint8_t>& out);
@@ -60,4 +59,4 @@ private:
     std::string _path;  // for error lines
 };
 
-} // namespace engine
+}  // namespace engine

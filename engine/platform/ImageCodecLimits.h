@@ -38,4 +38,4 @@ inline bool reservePixels(std::vector<uint8_t>& pixels, size_t bytes) noexcept {
     }
 }
 
-} // namespace engine::imagecodec
+}  // namespace engine::imagecodec

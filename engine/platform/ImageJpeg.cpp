@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "base/Log.h"
 #include "platform/Image.h"
@@ -104,7 +104,7 @@ bool readJpeg(const uint8_t* data, size_t length, std::vector<uint8_t>& pixels, 
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool Image::decodeJPEG(const uint8_t* data, size_t length) {
     std::vector<uint8_t> pixels;
@@ -121,4 +121,4 @@ bool Image::decodeJPEG(const uint8_t* data, size_t length) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

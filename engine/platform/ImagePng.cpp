@@ -38,8 +38,8 @@ void pngReadFromMemory(png_structp png, png_bytep out, size_t count) {
     ctx->offset += count;
 }
 
-bool readPng(PngReadContext& ctx, std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows,
-             int& outWidth, int& outHeight) {
+bool readPng(PngReadContext& ctx, std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows, int& outWidth,
+             int& outHeight) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, pngFail, pngIgnoreWarning);
     if (!png) {
         std::snprintf(ctx.error, sizeof ctx.error, "out of memory");
@@ -153,8 +153,8 @@ bool writePngWithLibpng(PngWriteContext& ctx, const uint8_t* rgba, int width, in
     }
     png_set_write_fn(png, &ctx, pngWriteToMemory, pngFlushNothing);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the fourth byte
     png_write_image(png, rows.data());
@@ -163,7 +163,7 @@ bool writePngWithLibpng(PngWriteContext& ctx, const uint8_t* rgba, int width, in
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool Image::decodePNG(const uint8_t* data, size_t length) {
     PngReadContext ctx{data, length, 0, {0}};
@@ -181,8 +181,7 @@ bool Image::decodePNG(const uint8_t* data, size_t length) {
     return true;
 }
 
-bool Image::encodePNGReference(const uint8_t* rgba, int width, int height, bool withAlpha,
-                               std::vector<uint8_t>& out) {
+bool Image::encodePNGReference(const uint8_t* rgba, int width, int height, bool withAlpha, std::vector<uint8_t>& out) {
     out.clear();
     if (!rgba || !imagecodec::sizeIsSane(uint64_t(width), uint64_t(height))) return false;
     PngWriteContext ctx{&out, {0}};
@@ -194,12 +193,11 @@ bool Image::encodePNGReference(const uint8_t* rgba, int width, int height, bool 
     }
     for (int y = 0; y < height; ++y) rows[y] = const_cast<png_bytep>(rgba + size_t(y) * width * 4);
     if (!writePngWithLibpng(ctx, rgba, width, height, withAlpha, rows)) {
-        logWithTag(LogLevel::Error, "image", "libpng could not encode a %dx%d picture: %s", width, height,
-                   ctx.error);
+        logWithTag(LogLevel::Error, "image", "libpng could not encode a %dx%d picture: %s", width, height, ctx.error);
         out.clear();
         return false;
     }
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

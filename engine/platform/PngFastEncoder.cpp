@@ -39,8 +39,7 @@ const std::array<uint8_t, 256 * 256>& unpremultiplyTable() {
     static const std::array<uint8_t, 256 * 256> table = [] {
         std::array<uint8_t, 256 * 256> t{};
         for (int a = 1; a < 256; ++a)
-            for (int c = 0; c < 256; ++c)
-                t[a * 256 + c] = uint8_t(std::min(255, (c * 255 + a / 2) / a));
+            for (int c = 0; c < 256; ++c) t[a * 256 + c] = uint8_t(std::min(255, (c * 255 + a / 2) / a));
         return t;  // row a == 0 stays all zero
     }();
     return table;
@@ -69,7 +68,7 @@ struct Band {
     int rowCount = 0;
     std::unique_ptr<uint8_t[]> chunk;  // length, "IDAT", data, CRC
     size_t chunkSize = 0;
-    uLong adler = 1;                   // adler32 of this band's filtered bytes
+    uLong adler = 1;  // adler32 of this band's filtered bytes
     size_t filteredLength = 0;
     bool ok = false;
 };
@@ -123,8 +122,7 @@ void filterUp(uint8_t* out, const uint8_t* cur, const uint8_t* prev, size_t n) {
 // only the pages the compressed data touches are ever faulted in.
 class ChunkWriter {
 public:
-    explicit ChunkWriter(size_t initialCapacity)
-        : _bytes(new uint8_t[initialCapacity]), _capacity(initialCapacity) {}
+    explicit ChunkWriter(size_t initialCapacity) : _bytes(new uint8_t[initialCapacity]), _capacity(initialCapacity) {}
     // Points the stream at the free space, keeping 4 bytes for the CRC.
     void attach(z_stream& zs, size_t used) {
         zs.next_out = _bytes.get() + used;
@@ -250,7 +248,7 @@ int chooseBandCount(int height, size_t rowBytes, int maxThreads) {
     return std::max(1, std::min({threads, bySize, height}));
 }
 
-} // namespace
+}  // namespace
 
 bool encodePngFast(const uint8_t* rgba, int width, int height, const PngFastOptions& options,
                    std::vector<uint8_t>& out) {
@@ -302,9 +300,9 @@ bool encodePngFast(const uint8_t* rgba, int width, int height, const PngFastOpti
         uint8_t ihdr[13];
         putU32(ihdr, uint32_t(width));
         putU32(ihdr + 4, uint32_t(height));
-        ihdr[8] = 8;                              // bits per sample
-        ihdr[9] = options.withAlpha ? 6 : 2;      // RGBA or RGB
-        ihdr[10] = 0, ihdr[11] = 0, ihdr[12] = 0; // deflate, adaptive filters, no interlace
+        ihdr[8] = 8;                               // bits per sample
+        ihdr[9] = options.withAlpha ? 6 : 2;       // RGBA or RGB
+        ihdr[10] = 0, ihdr[11] = 0, ihdr[12] = 0;  // deflate, adaptive filters, no interlace
         appendChunk(out, "IHDR", ihdr, 13);
         for (const Band& b : bands) out.insert(out.end(), b.chunk.get(), b.chunk.get() + b.chunkSize);
         uint8_t trailer[4];
@@ -318,4 +316,4 @@ bool encodePngFast(const uint8_t* rgba, int width, int height, const PngFastOpti
     }
 }
 
-} // namespace engine
+}  // namespace engine

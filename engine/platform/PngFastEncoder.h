@@ -21,4 +21,4 @@ struct PngFastOptions {
 bool encodePngFast(const uint8_t* rgba, int width, int height, const PngFastOptions& options,
                    std::vector<uint8_t>& out);
 
-} // namespace engine
+}  // namespace engine

@@ -13,4 +13,4 @@ bool logGLErrors(const char* file, int line) {
     return any;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 // Logs every pending GL error with the call site; returns true when there was one.
 bool logGLErrors(const char* file, int line);
-} // namespace engine
+}  // namespace engine
 
 #if defined(FROST_GL_CHECKS) && FROST_GL_CHECKS
 #define CHECK_GL_ERROR() ::engine::logGLErrors(__FILE__, __LINE__)

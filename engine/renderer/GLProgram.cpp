@@ -63,7 +63,7 @@ unsigned compile(GLenum type, const char* source) {
     }
     return shader;
 }
-} // namespace
+}  // namespace
 
 GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char* fragmentSource) {
     auto* p = new GLProgram();
@@ -124,4 +124,4 @@ int GLProgram::getUniformLocation(const std::string& name) const {
 
 void GLProgram::use() const { glUseProgram(_program); }
 
-} // namespace engine
+}  // namespace engine

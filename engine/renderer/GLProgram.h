@@ -16,10 +16,10 @@ public:
     enum Attribute { ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEX_COORD = 2 };
 
     // Names of the built-in programs in the program cache.
-    static const char* const SHADER_POSITION_TEXTURE_COLOR;          // with MVP multiply
-    static const char* const SHADER_POSITION_TEXTURE_COLOR_NO_MVP;   // vertices already in world space
+    static const char* const SHADER_POSITION_TEXTURE_COLOR;                    // with MVP multiply
+    static const char* const SHADER_POSITION_TEXTURE_COLOR_NO_MVP;             // vertices already in world space
     static const char* const SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST_NO_MVP;  // discards alpha <= u_alpha_value
-    static const char* const SHADER_POSITION_TEXTURE_GRAY_NO_MVP;   // greyscale of the texture
+    static const char* const SHADER_POSITION_TEXTURE_GRAY_NO_MVP;              // greyscale of the texture
 
     // The built-in vertex stage sources.
     static const char* const VERTEX_POSITION_TEXTURE_COLOR;
@@ -41,4 +41,4 @@ private:
     mutable std::unordered_map<std::string, int> _uniformLocations;
 };
 
-} // namespace engine
+}  // namespace engine

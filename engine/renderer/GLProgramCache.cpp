@@ -42,7 +42,7 @@ void main() {
     gl_FragColor = v_fragmentColor * vec4(g, g, g, c.a);
 }
 )";
-} // namespace
+}  // namespace
 
 GLProgramCache* GLProgramCache::getInstance() {
     if (!g_cache) g_cache = new GLProgramCache();
@@ -96,4 +96,4 @@ void GLProgramCache::removeGLProgram(const std::string& key) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

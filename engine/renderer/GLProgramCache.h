@@ -29,4 +29,4 @@ private:
     std::unordered_map<std::string, GLProgram*> _programs;  // retained
 };
 
-} // namespace engine
+}  // namespace engine

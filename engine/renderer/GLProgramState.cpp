@@ -16,7 +16,7 @@ std::unordered_map<GLProgram*, GLProgramState*>& sharedStates() {
     static std::unordered_map<GLProgram*, GLProgramState*> states;
     return states;
 }
-} // namespace
+}  // namespace
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
     if (!program) return nullptr;
@@ -73,7 +73,10 @@ void GLProgramState::setUniformVec2(const std::string& name, const Vec2& v) {
 }
 void GLProgramState::setUniformVec4(const std::string& name, const Color4F& v) {
     auto& u = slot(name, Uniform::Kind::VEC4);
-    u.f[0] = v.r; u.f[1] = v.g; u.f[2] = v.b; u.f[3] = v.a;
+    u.f[0] = v.r;
+    u.f[1] = v.g;
+    u.f[2] = v.b;
+    u.f[3] = v.a;
 }
 void GLProgramState::setUniformMat4(const std::string& name, const Mat4& m) {
     std::memcpy(slot(name, Uniform::Kind::MAT4).f, m.m, sizeof m.m);
@@ -112,4 +115,4 @@ void GLProgramState::apply(const Mat4& projection, const Mat4& modelView) const 
     CHECK_GL_ERROR();
 }
 
-} // namespace engine
+}  // namespace engine

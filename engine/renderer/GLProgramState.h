@@ -51,4 +51,4 @@ private:
     int _nextTextureUnit = 1;
 };
 
-} // namespace engine
+}  // namespace engine

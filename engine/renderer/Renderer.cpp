@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 // 16-bit indices address at most 65536 vertices per draw.
 constexpr size_t kMaxQuadsPerDraw = 65536 / 4;
-} // namespace
+}  // namespace
 
 Renderer::Renderer() = default;
 
@@ -33,8 +33,12 @@ bool Renderer::initGL() {
     for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
         uint16_t b = static_cast<uint16_t>(q * 4);
         uint16_t* i = &indices[q * 6];
-        i[0] = b; i[1] = b + 1; i[2] = b + 2;
-        i[3] = b + 2; i[4] = b + 1; i[5] = b + 3;
+        i[0] = b;
+        i[1] = b + 1;
+        i[2] = b + 2;
+        i[3] = b + 2;
+        i[4] = b + 1;
+        i[5] = b + 3;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
@@ -221,4 +225,4 @@ void Renderer::popTarget() {
     setTarget(t);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -104,4 +104,4 @@ private:
     Texture2D* _white = nullptr;
 };
 
-} // namespace engine
+}  // namespace engine

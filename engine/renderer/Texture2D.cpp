@@ -20,7 +20,7 @@ void premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
         dst[i * 4 + 3] = static_cast<uint8_t>(a);
     }
 }
-} // namespace
+}  // namespace
 
 Texture2D::~Texture2D() {
     if (_name) glDeleteTextures(1, &_name);
@@ -97,4 +97,4 @@ void Texture2D::setAliasTexParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
-} // namespace engine
+}  // namespace engine

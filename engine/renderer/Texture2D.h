@@ -45,4 +45,4 @@ private:
     std::string _path;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -93,4 +93,4 @@ size_t TextureCache::getCachedBytes() const {
     return bytes;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -37,4 +37,4 @@ private:
     std::unordered_map<std::string, Texture2D*> _textures;  // retained
 };
 
-} // namespace engine
+}  // namespace engine

@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 constexpr int kZoomActionTag = 0xB077;
 constexpr float kZoomDuration = 0.05f;
-} // namespace
+}  // namespace
 
 Button* Button::create() {
     auto* b = new (std::nothrow) Button();
@@ -112,5 +112,5 @@ void Button::onLooksChanged() {
     }
 }
 
-} // namespace ui
-} // namespace engine
+}  // namespace ui
+}  // namespace engine

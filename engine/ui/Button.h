@@ -51,5 +51,5 @@ protected:
     float _zoomScale = kPressedZoom;
 };
 
-} // namespace ui
-} // namespace engine
+}  // namespace ui
+}  // namespace engine

@@ -87,4 +87,4 @@ bool Control::hasVisibleParents() const {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -79,4 +79,4 @@ inline Control::EventType operator|(Control::EventType a, Control::EventType b) 
     return static_cast<Control::EventType>(static_cast<int>(a) | static_cast<int>(b));
 }
 
-} // namespace engine
+}  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 constexpr int kZoomActionTag = 0xC0B7;
 constexpr float kZoomDuration = 0.05f;
-} // namespace
+}  // namespace
 
 ControlButton* ControlButton::create() { return create(nullptr, nullptr); }
 ControlButton* ControlButton::create(Scale9Sprite* background) { return create(nullptr, background); }
@@ -176,4 +176,4 @@ void ControlButton::onExit() {
     Control::onExit();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -67,4 +67,4 @@ protected:
     bool _pushed = false;
 };
 
-} // namespace engine
+}  // namespace engine

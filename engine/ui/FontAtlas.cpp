@@ -36,7 +36,7 @@ FT_Library library() {
 }
 
 float from26_6(FT_Pos v) { return static_cast<float>(v) / 64.0f; }
-} // namespace
+}  // namespace
 
 FontAtlas* FontAtlas::create(const std::shared_ptr<std::vector<unsigned char>>& fontData, const std::string& fontPath,
                              int pixelSize, int outlineSize) {
@@ -163,7 +163,9 @@ bool FontAtlas::allocate(int w, int h, int& x, int& y) {
     }
     while (_penY + h + kPadding > _height) {
         if (_height >= kMaxHeight) {
-            if (!_full) logWithTag(LogLevel::Warning, "font", "glyph atlas of %s size %d is full", _fontPath.c_str(), _pixelSize);
+            if (!_full)
+                logWithTag(LogLevel::Warning, "font", "glyph atlas of %s size %d is full", _fontPath.c_str(),
+                           _pixelSize);
             _full = true;
             return false;
         }
@@ -223,4 +225,4 @@ Texture2D* FontAtlas::getTexture() {
     return tex;
 }
 
-} // namespace engine
+}  // namespace engine

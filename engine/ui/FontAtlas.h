@@ -21,11 +21,11 @@ namespace engine {
 class Texture2D;
 
 struct FontGlyph {
-    Rect rect;              // pixels in the atlas, origin top-left; empty for blank glyphs
-    float bearingX = 0;     // pen position to the bitmap's left edge
-    float bearingY = 0;     // baseline to the bitmap's top edge (up is positive)
-    float advance = 0;      // pen advance after this glyph
-    unsigned index = 0;     // the font's glyph index (for kerning)
+    Rect rect;           // pixels in the atlas, origin top-left; empty for blank glyphs
+    float bearingX = 0;  // pen position to the bitmap's left edge
+    float bearingY = 0;  // baseline to the bitmap's top edge (up is positive)
+    float advance = 0;   // pen advance after this glyph
+    unsigned index = 0;  // the font's glyph index (for kerning)
 };
 
 class FontAtlas : public Ref {
@@ -66,8 +66,8 @@ private:
     void markDirty(int x, int y, int w, int h);
 
     std::shared_ptr<std::vector<unsigned char>> _fontData;  // FreeType reads from it for the face's life
-    void* _face = nullptr;                                   // FT_Face
-    void* _stroker = nullptr;                                // FT_Stroker, outline atlases only
+    void* _face = nullptr;                                  // FT_Face
+    void* _stroker = nullptr;                               // FT_Stroker, outline atlases only
     std::string _fontPath;
     int _pixelSize = 0, _outlineSize = 0;
     float _lineHeight = 0, _ascender = 0, _descender = 0;
@@ -85,4 +85,4 @@ private:
     int _dirtyMinY = 0, _dirtyMaxY = 0;  // rows needing upload, [min, max)
 };
 
-} // namespace engine
+}  // namespace engine

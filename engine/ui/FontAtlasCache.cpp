@@ -57,4 +57,4 @@ FontAtlas* FontAtlasCache::getFontAtlas(const std::string& fontFile, float size,
     return atlas;
 }
 
-} // namespace engine
+}  // namespace engine

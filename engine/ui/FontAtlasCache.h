@@ -32,4 +32,4 @@ private:
     std::map<std::string, std::shared_ptr<std::vector<unsigned char>>> _fontFiles;
 };
 
-} // namespace engine
+}  // namespace engine

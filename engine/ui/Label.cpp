@@ -21,10 +21,20 @@ std::u32string decodeUtf8(const std::string& s) {
         char32_t cp = 0;
         int extra = 0;
         if (c < 0x80) cp = c;
-        else if ((c >> 5) == 0x6) { cp = c & 0x1F; extra = 1; }
-        else if ((c >> 4) == 0xE) { cp = c & 0x0F; extra = 2; }
-        else if ((c >> 3) == 0x1E) { cp = c & 0x07; extra = 3; }
-        else { ++i; out.push_back(0xFFFD); continue; }  // stray continuation byte
+        else if ((c >> 5) == 0x6) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c >> 4) == 0xE) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c >> 3) == 0x1E) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            ++i;
+            out.push_back(0xFFFD);
+            continue;
+        }                                          // stray continuation byte
         if (extra > 0 && i + extra >= s.size()) {  // truncated sequence
             out.push_back(0xFFFD);
             break;
@@ -32,10 +42,17 @@ std::u32string decodeUtf8(const std::string& s) {
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 0x2) { ok = false; break; }
+            if ((cc >> 6) != 0x2) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         out.push_back(cp);
         i += 1 + extra;
     }
@@ -117,7 +134,7 @@ void wrapParagraph(FontAtlas* atlas, const std::u32string& para, float maxWidth,
     }
     out.push_back(line);
 }
-} // namespace
+}  // namespace
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
@@ -305,4 +322,4 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform, bool) {
     renderer->addQuads(_quads.data(), _quads.size(), tex, _glProgramState, _blendFunc);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -100,4 +100,4 @@ private:
     std::vector<V3F_C4B_T2F_Quad> _quads;  // scratch for drawing
 };
 
-} // namespace engine
+}  // namespace engine

@@ -149,4 +149,4 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

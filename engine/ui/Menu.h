@@ -72,4 +72,4 @@ protected:
     bool _enabled = true;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -34,4 +34,4 @@ void MenuItem::activate() {
     release();
 }
 
-} // namespace engine
+}  // namespace engine

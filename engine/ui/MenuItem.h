@@ -38,4 +38,4 @@ protected:
     bool _selected = false;
 };
 
-} // namespace engine
+}  // namespace engine

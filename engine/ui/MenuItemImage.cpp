@@ -16,7 +16,7 @@ bool loadLook(const std::string& file, Sprite*& out) {
     if (!out) logWithTag(LogLevel::Warning, "menu", "MenuItemImage: cannot load %s", file.c_str());
     return out != nullptr;
 }
-} // namespace
+}  // namespace
 
 MenuItemImage* MenuItemImage::create() {
     auto* item = new (std::nothrow) MenuItemImage();
@@ -77,4 +77,4 @@ bool MenuItemImage::setDisabledImageFile(const std::string& file) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -25,4 +25,4 @@ public:
     bool setDisabledImageFile(const std::string& file);
 };
 
-} // namespace engine
+}  // namespace engine

@@ -77,4 +77,4 @@ void MenuItemSprite::updateImagesVisibility() {
         if (n) n->setVisible(n == shown);
 }
 
-} // namespace engine
+}  // namespace engine

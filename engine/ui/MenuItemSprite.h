@@ -34,4 +34,4 @@ protected:
     Node* _disabledImage = nullptr;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -18,9 +18,11 @@ template <typename Init>
 Scale9Sprite* make(Init&& init) {
     return createAutoreleased<Scale9Sprite>(std::forward<Init>(init));
 }
-} // namespace
+}  // namespace
 
-Scale9Sprite* Scale9Sprite::create() { return make([](Scale9Sprite* s) { return s->init(); }); }
+Scale9Sprite* Scale9Sprite::create() {
+    return make([](Scale9Sprite* s) { return s->init(); });
+}
 Scale9Sprite* Scale9Sprite::create(const std::string& file) {
     return make([&](Scale9Sprite* s) { return s->initWithFile(file); });
 }
@@ -156,4 +158,4 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& transform, bo
     if (!quads.empty()) renderer->addQuads(quads.data(), quads.size(), _texture, _glProgramState, _blendFunc);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -65,4 +65,4 @@ private:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -26,7 +26,7 @@ Rect intersect(const Rect& a, const Rect& b) {
     const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
-} // namespace
+}  // namespace
 
 // The scissor state around the children, shared with the queued commands so
 // that they never reach into a node that might be gone.
@@ -113,8 +113,18 @@ Vec2 ScrollView::minContainerOffset() const {
 void ScrollView::restingBounds(Vec2& lo, Vec2& hi) const {
     const Vec2 mn = minContainerOffset(), mx = maxContainerOffset();
     // Narrower than the view: flush left. Shorter: flush with the top.
-    if (mn.x <= mx.x) { lo.x = mn.x; hi.x = mx.x; } else { lo.x = hi.x = mx.x; }
-    if (mn.y <= mx.y) { lo.y = mn.y; hi.y = mx.y; } else { lo.y = hi.y = mn.y; }
+    if (mn.x <= mx.x) {
+        lo.x = mn.x;
+        hi.x = mx.x;
+    } else {
+        lo.x = hi.x = mx.x;
+    }
+    if (mn.y <= mx.y) {
+        lo.y = mn.y;
+        hi.y = mx.y;
+    } else {
+        lo.y = hi.y = mn.y;
+    }
 }
 
 Vec2 ScrollView::clampToBounds(const Vec2& offset) const {
@@ -340,4 +350,4 @@ void ScrollView::onExit() {
     Layer::onExit();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -26,11 +26,11 @@ class ScrollView : public Layer {
 public:
     enum class Direction { NONE = -1, HORIZONTAL = 0, VERTICAL = 1, BOTH = 2 };
 
-    static constexpr float kBounceDuration = 0.15f;     // spring back after a drag beyond an end
+    static constexpr float kBounceDuration = 0.15f;          // spring back after a drag beyond an end
     static constexpr float kAnimatedOffsetDuration = 0.15f;  // setContentOffset(offset, true)
-    static constexpr float kDecelerationRate = 0.95f;   // speed kept from one frame to the next
-    static constexpr float kStopSpeed = 1.0f;            // points per frame under which gliding stops
-    static constexpr float kOvershootFactor = 0.2f;      // how far beyond an end gliding may go, of the view size
+    static constexpr float kDecelerationRate = 0.95f;        // speed kept from one frame to the next
+    static constexpr float kStopSpeed = 1.0f;                // points per frame under which gliding stops
+    static constexpr float kOvershootFactor = 0.2f;          // how far beyond an end gliding may go, of the view size
 
     static ScrollView* create();  // 200 x 200 view
     static ScrollView* create(const Size& viewSize, Node* container = nullptr);
@@ -117,10 +117,10 @@ private:
     bool _swallowTouches = true;
     const Touch* _trackedTouch = nullptr;  // compared only
     bool _dragging = false, _touchMoved = false;
-    Vec2 _touchPoint;       // last touch location in the view's space
-    Vec2 _scrollDistance;   // last move, the glide's speed per frame
+    Vec2 _touchPoint;      // last touch location in the view's space
+    Vec2 _scrollDistance;  // last move, the glide's speed per frame
 
     std::shared_ptr<ClipState> _clip;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -11,4 +11,4 @@ public:
     virtual void scrollViewDidZoom(ScrollView* view) {}
 };
 
-} // namespace engine
+}  // namespace engine

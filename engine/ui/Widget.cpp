@@ -109,5 +109,5 @@ void Widget::onTouchCancelled(Touch*, Event*) {
     if (_touchCallback) _touchCallback(this, TouchEventType::CANCELED);
 }
 
-} // namespace ui
-} // namespace engine
+}  // namespace ui
+}  // namespace engine

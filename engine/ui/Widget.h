@@ -66,5 +66,5 @@ protected:
     bool _enabled = true, _bright = true, _highlighted = false;
 };
 
-} // namespace ui
-} // namespace engine
+}  // namespace ui
+}  // namespace engine

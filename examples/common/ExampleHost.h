@@ -159,4 +159,4 @@ inline int run(const char* name, int argc, char** argv, std::function<engine::Sc
     return rc;
 }
 
-} // namespace example
+}  // namespace example

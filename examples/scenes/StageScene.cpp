@@ -10,8 +10,8 @@ namespace {
 const char* kSettleKey = "settle";
 }
 
-StageScene* StageScene::create(const std::string& name, const Color4B& background, Action* shapeAction,
-                               float delay, std::function<void(int)> onSettled) {
+StageScene* StageScene::create(const std::string& name, const Color4B& background, Action* shapeAction, float delay,
+                               std::function<void(int)> onSettled) {
     auto* scene = new StageScene();
     scene->setName(name);
     scene->_delay = delay;
@@ -54,7 +54,11 @@ void StageScene::onEnterTransitionDidFinish() {
     report("onEnterTransitionDidFinish");
     // Timed from here, so a fade-in does not eat into the scene's time.
     const int visit = ++_visits;
-    scheduleOnce([this, visit](float) { if (_onSettled) _onSettled(visit); }, _delay, kSettleKey);
+    scheduleOnce(
+        [this, visit](float) {
+            if (_onSettled) _onSettled(visit);
+        },
+        _delay, kSettleKey);
 }
 
 void StageScene::onExitTransitionDidStart() {
@@ -69,4 +73,4 @@ void StageScene::onExit() {
     Scene::onExit();
 }
 
-} // namespace example
+}  // namespace example

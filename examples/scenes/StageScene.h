@@ -13,8 +13,8 @@ class StageScene : public engine::Scene {
 public:
     // `onSettled` runs `delay` seconds after the scene has fully entered
     // (again after every return to it), with the number of times it has.
-    static StageScene* create(const std::string& name, const engine::Color4B& background,
-                              engine::Action* shapeAction, float delay, std::function<void(int visits)> onSettled);
+    static StageScene* create(const std::string& name, const engine::Color4B& background, engine::Action* shapeAction,
+                              float delay, std::function<void(int visits)> onSettled);
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -30,4 +30,4 @@ private:
     std::function<void(int)> _onSettled;
 };
 
-} // namespace example
+}  // namespace example

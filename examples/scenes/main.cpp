@@ -44,6 +44,6 @@ Scene* makeSceneA() {
     });
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) { return example::run("scenes", argc, argv, makeSceneA); }

@@ -48,13 +48,12 @@ float segmentDistance(float px, float py, float ax, float ay, float bx, float by
     return std::sqrt(dx * dx + dy * dy);
 }
 
-} // namespace
+}  // namespace
 
 engine::Texture2D* ballTexture(int diameter) {
     const float r = diameter / 2.0f;
     return paint(
-        "procedural:ball", diameter, diameter,
-        [r](float x, float y) { return r - 1 - std::hypot(x - r, y - r); },
+        "procedural:ball", diameter, diameter, [r](float x, float y) { return r - 1 - std::hypot(x - r, y - r); },
         // A highlight up and to the left (image rows run top-down).
         [r](float x, float y) {
             float d = std::hypot(x - r * 0.65f, y - r * 0.6f) / (r * 1.4f);
@@ -99,4 +98,4 @@ engine::Texture2D* roundedSquareTexture(int size, float cornerRadius) {
                  [size](float, float y) { return 1.0f - 0.3f * (y / size); });
 }
 
-} // namespace example
+}  // namespace example

@@ -16,4 +16,4 @@ engine::Texture2D* ballTexture(int diameter);
 engine::Texture2D* starTexture(int size);
 engine::Texture2D* roundedSquareTexture(int size, float cornerRadius);
 
-} // namespace example
+}  // namespace example

@@ -12,12 +12,12 @@ namespace {
 
 // Back and forth by `delta` forever, easing at both ends.
 Action* swing(float seconds, const Vec2& delta) {
-    return RepeatForever::create(Sequence::create(std::vector<FiniteTimeAction*>{
-        EaseInOut::create(MoveBy::create(seconds, delta), 2.0f),
-        EaseInOut::create(MoveBy::create(seconds, Vec2(-delta.x, -delta.y)), 2.0f)}));
+    return RepeatForever::create(Sequence::create(
+        std::vector<FiniteTimeAction*>{EaseInOut::create(MoveBy::create(seconds, delta), 2.0f),
+                                       EaseInOut::create(MoveBy::create(seconds, Vec2(-delta.x, -delta.y)), 2.0f)}));
 }
 
-} // namespace
+}  // namespace
 
 SpritesLayer* SpritesLayer::create() {
     auto* layer = new SpritesLayer();
@@ -85,9 +85,9 @@ void SpritesLayer::addStars(const Rect& visible) {
         // Turning clockwise and counter-clockwise, one of them pulsing as well.
         star->runAction(RepeatForever::create(RotateBy::create(3.0f, i == 0 ? 360.0f : -360.0f)));
         if (i == 1)
-            star->runAction(RepeatForever::create(Sequence::create(std::vector<FiniteTimeAction*>{
-                EaseInOut::create(ScaleTo::create(0.8f, 1.25f), 2.0f),
-                EaseInOut::create(ScaleTo::create(0.8f, 1.0f), 2.0f)})));
+            star->runAction(RepeatForever::create(Sequence::create(
+                std::vector<FiniteTimeAction*>{EaseInOut::create(ScaleTo::create(0.8f, 1.25f), 2.0f),
+                                               EaseInOut::create(ScaleTo::create(0.8f, 1.0f), 2.0f)})));
         addChild(star);
     }
 }
@@ -122,4 +122,4 @@ void SpritesLayer::dropStarAt(const Vec2& point) {
     addChild(star, 2);
 }
 
-} // namespace example
+}  // namespace example

@@ -18,4 +18,4 @@ private:
     void dropStarAt(const engine::Vec2& point);
 };
 
-} // namespace example
+}  // namespace example

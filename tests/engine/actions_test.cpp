@@ -38,18 +38,25 @@ struct ActionCase {
 
 TEST_F(ActionsTest, EachActionAtStartMiddleAndExactEnd) {
     const ActionCase cases[] = {
-        {"MoveBy", [] { return MoveBy::create(1, Vec2(100, 0)); }, [](Node* n) { return n->getPositionX(); }, 10, 60, 110},
-        {"MoveTo", [] { return MoveTo::create(1, Vec2(0.3f, 0.7f)); }, [](Node* n) { return n->getPositionY(); }, 20, 10.35f, 0.7f},
+        {"MoveBy", [] { return MoveBy::create(1, Vec2(100, 0)); }, [](Node* n) { return n->getPositionX(); }, 10, 60,
+         110},
+        {"MoveTo", [] { return MoveTo::create(1, Vec2(0.3f, 0.7f)); }, [](Node* n) { return n->getPositionY(); }, 20,
+         10.35f, 0.7f},
         {"RotateBy", [] { return RotateBy::create(1, 90); }, [](Node* n) { return n->getRotation(); }, 0, 45, 90},
-        {"RotateTo short way", [] { return RotateTo::create(1, 270); }, [](Node* n) { return n->getRotation(); }, 0, -45, -90},
+        {"RotateTo short way", [] { return RotateTo::create(1, 270); }, [](Node* n) { return n->getRotation(); }, 0,
+         -45, -90},
         {"ScaleTo", [] { return ScaleTo::create(1, 3); }, [](Node* n) { return n->getScaleX(); }, 1, 2, 3},
         {"ScaleBy", [] { return ScaleBy::create(1, 0.5f); }, [](Node* n) { return n->getScaleY(); }, 1, 0.75f, 0.5f},
         {"FadeTo", [] { return FadeTo::create(1, 55); }, [](Node* n) { return float(n->getOpacity()); }, 255, 155, 55},
         {"FadeOut", [] { return FadeOut::create(1); }, [](Node* n) { return float(n->getOpacity()); }, 255, 128, 0},
-        {"JumpBy", [] { return JumpBy::create(1, Vec2(0, 10), 40, 1); }, [](Node* n) { return n->getPositionY(); }, 20, 65, 30},
-        {"EaseIn", [] { return EaseIn::create(MoveBy::create(1, Vec2(100, 0)), 2); }, [](Node* n) { return n->getPositionX(); }, 10, 35, 110},
-        {"EaseOut", [] { return EaseOut::create(MoveBy::create(1, Vec2(100, 0)), 2); }, [](Node* n) { return n->getPositionX(); }, 10, 10 + 100 * std::sqrt(0.5f), 110},
-        {"EaseInOut", [] { return EaseInOut::create(MoveBy::create(1, Vec2(100, 0)), 3); }, [](Node* n) { return n->getPositionX(); }, 10, 60, 110},
+        {"JumpBy", [] { return JumpBy::create(1, Vec2(0, 10), 40, 1); }, [](Node* n) { return n->getPositionY(); }, 20,
+         65, 30},
+        {"EaseIn", [] { return EaseIn::create(MoveBy::create(1, Vec2(100, 0)), 2); },
+         [](Node* n) { return n->getPositionX(); }, 10, 35, 110},
+        {"EaseOut", [] { return EaseOut::create(MoveBy::create(1, Vec2(100, 0)), 2); },
+         [](Node* n) { return n->getPositionX(); }, 10, 10 + 100 * std::sqrt(0.5f), 110},
+        {"EaseInOut", [] { return EaseInOut::create(MoveBy::create(1, Vec2(100, 0)), 3); },
+         [](Node* n) { return n->getPositionX(); }, 10, 60, 110},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,9 +102,9 @@ TEST_F(ActionsTest, LastInstantStepRunsWhenTheSummedDurationRoundsDown) {
 }
 
 TEST_F(ActionsTest, ActionStartedByACallbackBeginsOnTheNextFrame) {
-    node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
-                                         node->runAction(MoveBy::create(1.0f / 60 * 3, Vec2(3, 0)));
-                                     }), nullptr));
+    node->runAction(Sequence::create(
+        DelayTime::create(0.1f), CallFunc::create([&] { node->runAction(MoveBy::create(1.0f / 60 * 3, Vec2(3, 0))); }),
+        nullptr));
     env.advance(0.1f);
     EXPECT_EQ(node->getPositionX(), 10);
     env.frame();
@@ -112,7 +119,8 @@ TEST_F(ActionsTest, SpawnRepeatAndRepeatForever) {
     EXPECT_EQ(node->getPositionX(), 20);
 
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }), nullptr), 3));
+    node->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }), nullptr), 3));
     env.advance(1.0f);
     EXPECT_EQ(calls, 3);
 
@@ -175,15 +183,18 @@ TEST_F(ActionsTest, WorkStartedOnAPausedNodeWaitsForResume) {
     const Case cases[] = {
         {"action", [](Node* n, int&) { n->runAction(MoveBy::create(0.5f, Vec2(60, 0))); }},
         {"schedule", [](Node* n, int& ticks) { n->schedule([&ticks](float) { ++ticks; }, "tick"); }},
-        {"every-frame schedule and endless action", [](Node* n, int& ticks) {
+        {"every-frame schedule and endless action",
+         [](Node* n, int& ticks) {
              n->schedule([&ticks](float) { ++ticks; }, 0.0f, "every frame");
              n->runAction(RepeatForever::create(RotateBy::create(1, 90)));
          }},
-        {"schedule after clearing the paused node's callbacks", [](Node* n, int& ticks) {
+        {"schedule after clearing the paused node's callbacks",
+         [](Node* n, int& ticks) {
              n->unscheduleAllCallbacks();
              n->schedule([&ticks](float) { ++ticks; }, "tick");
          }},
-        {"action after stopping the paused node's actions", [](Node* n, int&) {
+        {"action after stopping the paused node's actions",
+         [](Node* n, int&) {
              n->stopAllActions();
              n->runAction(MoveBy::create(0.5f, Vec2(60, 0)));
          }},
@@ -223,4 +234,4 @@ TEST_F(ActionsTest, CallbackThatRemovesItsOwnNodeIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
-} // namespace
+}  // namespace

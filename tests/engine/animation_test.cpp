@@ -86,7 +86,8 @@ TEST_P(AnimationTimingTest, FramesChangeAtTheirStartTimes) {
 INSTANTIATE_TEST_SUITE_P(
     Timing, AnimationTimingTest,
     ::testing::Values(
-        TimingCase{"one unit each", {1, 1, 1}, 1, {{1 / 60.f, 0}, {0.09f, 0}, {0.1f, 1}, {0.19f, 1}, {0.2f, 2}, {0.3f, 2}}},
+        TimingCase{
+            "one unit each", {1, 1, 1}, 1, {{1 / 60.f, 0}, {0.09f, 0}, {0.1f, 1}, {0.19f, 1}, {0.2f, 2}, {0.3f, 2}}},
         TimingCase{"middle frame twice as long", {1, 2, 1}, 1, {{0.1f, 1}, {0.25f, 1}, {0.3f, 2}, {0.4f, 2}}},
         TimingCase{"two loops", {1, 1, 1}, 2, {{0.2f, 2}, {0.3f, 0}, {0.4f, 1}, {0.5f, 2}, {0.6f, 2}}}),
     [](const ::testing::TestParamInfo<TimingCase>& info) { return "Case" + std::to_string(info.index); });
@@ -136,4 +137,4 @@ TEST_F(AnimationTest, MissingFrameFileIsSkipped) {
     EXPECT_EQ(anim->getFrames().size(), 1u);
 }
 
-} // namespace
+}  // namespace

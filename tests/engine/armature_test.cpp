@@ -126,8 +126,9 @@ TEST_F(ArmatureTest, OneShotHoldsItsLastPoseAndEasesIn) {
     Armature* a = hero();
     ASSERT_NE(a, nullptr);
     std::vector<MovementEventType> events;
-    a->getAnimation()->setMovementEventCallFunc(
-        [&](Armature*, MovementEventType t, const std::string& id) { if (id == "fade") events.push_back(t); });
+    a->getAnimation()->setMovementEventCallFunc([&](Armature*, MovementEventType t, const std::string& id) {
+        if (id == "fade") events.push_back(t);
+    });
     a->getAnimation()->play("fade");
     env.advance(0.25f);
     // "in" ease: u^2 at u = 0.5 gives a quarter of the way.
@@ -203,7 +204,7 @@ TEST_F(ArmatureTest, VeryDeepNestingDoesNotExhaustTheStack) {
 
 struct BadFileCase {
     const char* what;
-    const char* text;  // null: the file does not exist
+    const char* text;     // null: the file does not exist
     const char* problem;  // part of the log line
 };
 
@@ -225,8 +226,7 @@ TEST_P(ArmatureBadFileTest, LogsTheFileAndRegistersNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ArmatureBadFileTest,
     ::testing::Values(
-        BadFileCase{"missing", nullptr, "cannot find"},
-        BadFileCase{"not json", "{\"armatures\": [", "not valid JSON"},
+        BadFileCase{"missing", nullptr, "cannot find"}, BadFileCase{"not json", "{\"armatures\": [", "not valid JSON"},
         BadFileCase{"no armatures", "{\"format\": \"frost-armature\"}", "armatures"},
         BadFileCase{"wrong format", R"({"format":"other","armatures":[{"name":"bad","bones":[]}]})", "format"},
         BadFileCase{"parent after child",
@@ -234,15 +234,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"text for a number", R"({"armatures":[{"name":"bad","bones":[{"name":"a","x":"ten"}]}]})", "'x'"},
         BadFileCase{"unsorted keyframes",
                     R"({"armatures":[{"name":"bad","bones":[{"name":"a"}],"animations":[{"name":"m","duration":1,
-                       "tracks":{"a":[{"t":0.5},{"t":0.1}]}}]}]})", "sorted"},
+                       "tracks":{"a":[{"t":0.5},{"t":0.1}]}}]}]})",
+                    "sorted"},
         BadFileCase{"unknown ease",
                     R"({"armatures":[{"name":"bad","bones":[{"name":"a"}],"animations":[{"name":"m","duration":1,
-                       "tracks":{"a":[{"t":0,"ease":"bouncy"}]}}]}]})", "bouncy"},
+                       "tracks":{"a":[{"t":0,"ease":"bouncy"}]}}]}]})",
+                    "bouncy"},
         BadFileCase{"track of no bone",
                     R"({"armatures":[{"name":"bad","bones":[{"name":"a"}],"animations":[{"name":"m","duration":1,
-                       "tracks":{"b":[{"t":0}]}}]}]})", "no such bone"},
+                       "tracks":{"b":[{"t":0}]}}]}]})",
+                    "no such bone"},
         BadFileCase{"bone twice", R"({"armatures":[{"name":"bad","bones":[{"name":"a"},{"name":"b","parent":"a"},
-                       {"name":"a"}]}]})", "bone 'a' appears twice"},
+                       {"name":"a"}]}]})",
+                    "bone 'a' appears twice"},
         BadFileCase{"animation twice",
                     R"({"armatures":[{"name":"bad","bones":[{"name":"a"}],"animations":[{"name":"m"},{"name":"m"}]}]})",
                     "animation 'm' appears twice"},
@@ -256,4 +260,4 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"armatures":[{"name":"bad","bones":[{"name":"a"}]},{"name":"worse","bones":7}]})", "bones"}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return "Case" + std::to_string(info.index); });
 
-} // namespace
+}  // namespace

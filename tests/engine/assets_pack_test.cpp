@@ -4,8 +4,8 @@
 // exist, the particle lists, the armature, the sounds and the font are usable.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <png.h>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -44,7 +44,9 @@ struct Header {
     int width = 0, height = 0;
 };
 
-uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 // Reads the picture size from the PNG IHDR chunk or the JPEG frame header.
 Header readHeader(const std::string& path) {
@@ -301,7 +303,8 @@ TEST(AssetsPack, FlavourListsMatchAndGiveDistinctColours) {
 TEST(AssetsPack, DecorationCountsMatchTheRandomPicks) {
     pugi::xml_document doc;
     pugi::xml_node root = plistRoot(doc, "config/decoration.plist");
-    const std::map<std::string, size_t> counts = {{"sprinkles", 19}, {"fruits", 19}, {"sticker", 19}, {"straw", 19}, {"scenes", 14}};
+    const std::map<std::string, size_t> counts = {
+        {"sprinkles", 19}, {"fruits", 19}, {"sticker", 19}, {"straw", 19}, {"scenes", 14}};
     for (const auto& [key, n] : counts) {
         pugi::xml_node arr = dictValue(root, key);
         ASSERT_STREQ(arr.name(), "array") << key;
@@ -310,9 +313,21 @@ TEST(AssetsPack, DecorationCountsMatchTheRandomPicks) {
 }
 
 TEST(AssetsPack, ParticleListsCarryEmitterKeysAndTheirTextures) {
-    const char* required[] = {"maxParticles", "duration", "emitterType", "particleLifespan", "speed", "angle",
-                              "gravityx", "gravityy", "startColorRed", "startColorAlpha", "finishColorAlpha",
-                              "startParticleSize", "finishParticleSize", "blendFuncSource", "blendFuncDestination",
+    const char* required[] = {"maxParticles",
+                              "duration",
+                              "emitterType",
+                              "particleLifespan",
+                              "speed",
+                              "angle",
+                              "gravityx",
+                              "gravityy",
+                              "startColorRed",
+                              "startColorAlpha",
+                              "finishColorAlpha",
+                              "startParticleSize",
+                              "finishParticleSize",
+                              "blendFuncSource",
+                              "blendFuncDestination",
                               "textureFileName"};
     for (const char* rel : {"config/biting.plist", "config/cointparticle.plist"}) {
         SCOPED_TRACE(rel);
@@ -369,9 +384,9 @@ TEST(AssetsPack, LoadingArmatureIsALoopingMimboWithItsParts) {
 }
 
 TEST(AssetsPack, EverySoundIsAnEncodedFileOfItsFormat) {
-    const char* mp3s[] = {"loading", "bgmusic", "gamemusic", "start", "previous", "next", "unlock", "cupup", "cupdown",
-                          "lidcome", "lidgo", "drink", "eat", "delete", "dingzi", "use10", "use20", "free", "win",
-                          "failed", "star"};
+    const char* mp3s[] = {"loading", "bgmusic", "gamemusic", "start", "previous", "next",   "unlock",
+                          "cupup",   "cupdown", "lidcome",   "lidgo", "drink",    "eat",    "delete",
+                          "dingzi",  "use10",   "use20",     "free",  "win",      "failed", "star"};
     for (const char* name : mp3s) {
         std::string rel = std::string("sound/") + name + ".mp3";
         std::vector<uint8_t> d = readFile(assetPath(rel), 16);

@@ -80,7 +80,8 @@ struct Mix {
     std::vector<float> samples;  // interleaved stereo
     float peak(int channel) const {
         float p = 0;
-        for (size_t i = static_cast<size_t>(channel); i < samples.size(); i += 2) p = std::max(p, std::fabs(samples[i]));
+        for (size_t i = static_cast<size_t>(channel); i < samples.size(); i += 2)
+            p = std::max(p, std::fabs(samples[i]));
         return p;
     }
     float peak() const { return std::max(peak(0), peak(1)); }
@@ -553,4 +554,4 @@ TEST_F(AudioTest, NoDeviceMeansSilentButWorking) {
     EXPECT_EQ(logLinesNaming("no sound device"), 1) << "logged once, not per call";
 }
 
-} // namespace
+}  // namespace

@@ -25,7 +25,10 @@ Texture2D* makeTexture(const std::string& key, int w, int h, const PixelFn& fn) 
         for (int x = 0; x < w; ++x) {
             Color4B c = fn(x, y);
             uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     RefPtr<Image> img(new Image());
     img->release();
@@ -64,7 +67,8 @@ class ClippingThresholdTest : public ClippingTest, public ::testing::WithParamIn
 
 TEST_P(ClippingThresholdTest, ContentShowsOnlyWhereStencilAlphaPasses) {
     const ThresholdCase& tc = GetParam();
-    Texture2D* mask = makeTexture("bands", 64, 32, [](int x, int) { return Color4B(255, 255, 255, kBandAlpha[x / 16]); });
+    Texture2D* mask =
+        makeTexture("bands", 64, 32, [](int x, int) { return Color4B(255, 255, 255, kBandAlpha[x / 16]); });
     Sprite* stencil = Sprite::createWithTexture(mask);
     stencil->setAnchorPoint(Vec2::ZERO);
     ClippingNode* clip = ClippingNode::create(stencil);
@@ -75,7 +79,8 @@ TEST_P(ClippingThresholdTest, ContentShowsOnlyWhereStencilAlphaPasses) {
     content->setScale(8, 4);  // 64 x 32, the stencil's size
     clip->addChild(content);
 
-    RenderTexture* rt = RenderTexture::create(64, 32, RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+    RenderTexture* rt =
+        RenderTexture::create(64, 32, RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
     ASSERT_NE(rt, nullptr);
     rt->beginWithClear(0, 0, 0, 0, 1, 0);
     clip->visit(Director::getInstance()->getRenderer(), AffineTransform::IDENTITY, true);
@@ -86,21 +91,22 @@ TEST_P(ClippingThresholdTest, ContentShowsOnlyWhereStencilAlphaPasses) {
     for (int band = 0; band < 4; ++band) {
         Color4B got = pixel(*img, band * 16 + 8, 16);
         Color4B want = tc.shows[band] ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 0, 0);
-        EXPECT_TRUE(colorNear(got, want, 0)) << tc.name << " band alpha " << int(kBandAlpha[band]) << ": "
-                                             << describe(got);
+        EXPECT_TRUE(colorNear(got, want, 0))
+            << tc.name << " band alpha " << int(kBandAlpha[band]) << ": " << describe(got);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Thresholds, ClippingThresholdTest,
-    ::testing::Values(
-        // The juice window's threshold: 0.05 and below blocks, above passes.
-        ThresholdCase{"threshold 0.05", 0.05f, false, {false, false, true, true}},
-        // Default: every stencil fragment writes, transparent texels too.
-        ThresholdCase{"no alpha test", 1.0f, false, {true, true, true, true}},
-        ThresholdCase{"threshold 0.5", 0.5f, false, {false, false, false, true}},
-        ThresholdCase{"inverted 0.05", 0.05f, true, {true, true, false, false}}),
-    [](const ::testing::TestParamInfo<ThresholdCase>& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Thresholds, ClippingThresholdTest,
+                         ::testing::Values(
+                             // The juice window's threshold: 0.05 and below blocks, above passes.
+                             ThresholdCase{"threshold 0.05", 0.05f, false, {false, false, true, true}},
+                             // Default: every stencil fragment writes, transparent texels too.
+                             ThresholdCase{"no alpha test", 1.0f, false, {true, true, true, true}},
+                             ThresholdCase{"threshold 0.5", 0.5f, false, {false, false, false, true}},
+                             ThresholdCase{"inverted 0.05", 0.05f, true, {true, true, false, false}}),
+                         [](const ::testing::TestParamInfo<ThresholdCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 TEST_F(ClippingTest, StencilSpritesGetTheirProgramBackAfterThePass) {
     Sprite* stencil = Sprite::createWithTexture(solid("white", Color4B::WHITE));
@@ -144,7 +150,8 @@ TEST_F(ClippingTest, NestedNodesShowOnlyTheOverlapOnScreen) {
     Director::getInstance()->runWithScene(scene);
     env.frame();
 
-    EXPECT_TRUE(colorNear(env.pixelAt(Vec2(30, 100)), Color4B(0, 255, 0, 255), 0)) << describe(env.pixelAt(Vec2(30, 100)));
+    EXPECT_TRUE(colorNear(env.pixelAt(Vec2(30, 100)), Color4B(0, 255, 0, 255), 0))
+        << describe(env.pixelAt(Vec2(30, 100)));
     for (Vec2 p : {Vec2(100, 100), Vec2(30, 30), Vec2(80, 30)})
         EXPECT_TRUE(colorNear(env.pixelAt(p), Color4B(0, 0, 0, 255), 0)) << toString(p) << describe(env.pixelAt(p));
     EXPECT_TRUE(colorNear(env.pixelAt(Vec2(100, 20)), Color4B(0, 0, 255, 255), 0));
@@ -166,4 +173,4 @@ TEST_F(ClippingTest, WithoutStencilNodeNothingShowsUnlessInverted) {
     EXPECT_TRUE(colorNear(env.pixelAt(Vec2(64, 64)), Color4B(255, 0, 0, 255), 0));
 }
 
-} // namespace
+}  // namespace

@@ -24,13 +24,22 @@ public:
         s->autorelease();
         return s;
     }
-    void onEnter() override { Scene::onEnter(); g_events.push_back(getName() + " enter"); }
+    void onEnter() override {
+        Scene::onEnter();
+        g_events.push_back(getName() + " enter");
+    }
     void onEnterTransitionDidFinish() override {
         Scene::onEnterTransitionDidFinish();
         g_events.push_back(getName() + " finish");
     }
-    void onExit() override { g_events.push_back(getName() + " exit"); Scene::onExit(); }
-    void cleanup() override { g_events.push_back(getName() + " cleanup"); Scene::cleanup(); }
+    void onExit() override {
+        g_events.push_back(getName() + " exit");
+        Scene::onExit();
+    }
+    void cleanup() override {
+        g_events.push_back(getName() + " cleanup");
+        Scene::cleanup();
+    }
 };
 
 class DirectorTest : public ::testing::Test {
@@ -56,7 +65,8 @@ TEST_F(DirectorTest, ChangesTakeEffectAtTheStartOfTheNextFrame) {
     EXPECT_EQ(d->getRunningScene(), a);
     env.frame();
     EXPECT_EQ(d->getRunningScene(), b);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"A enter", "A finish", "A exit", "A cleanup", "B enter", "B finish"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"A enter", "A finish", "A exit", "A cleanup", "B enter", "B finish"}));
     EXPECT_EQ(stackNames(), (std::vector<std::string>{"B"}));
 }
 
@@ -163,7 +173,7 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector) {
     EXPECT_TRUE(d->isEnded());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -185,4 +195,4 @@ TEST(DirectorTeardownTest, EndingMidFadeLetsBothScenesLeave) {
     EXPECT_FALSE(has("B finish"));
 }
 
-} // namespace
+}  // namespace

@@ -145,17 +145,20 @@ struct LeaveMidTouchCase {
 TEST_F(EventsTest, ClaimingListenerHearsTheEndAfterItsNodeLeftMidTouch) {
     const LeaveMidTouchCase cases[] = {
         {"node removed, touch released",
-         [](frosttest::Headless&, Node* owner) { owner->removeFromParentAndCleanup(false); }, false,
+         [](frosttest::Headless&, Node* owner) { owner->removeFromParentAndCleanup(false); },
+         false,
          {"box began", "box ended"}},
         {"node removed, touch cancelled",
-         [](frosttest::Headless&, Node* owner) { owner->removeFromParentAndCleanup(false); }, true,
+         [](frosttest::Headless&, Node* owner) { owner->removeFromParentAndCleanup(false); },
+         true,
          {"box began", "box cancelled"}},
         {"scene covered by a pushed scene",
          [](frosttest::Headless& env, Node*) {
              Director::getInstance()->pushScene(Scene::create());
              env.frame();
          },
-         false, {"box began", "box ended"}},
+         false,
+         {"box began", "box ended"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,13 +225,19 @@ TEST(NotificationCenterTest, DeliveredInRegistrationOrderAndRemovalDuringPostIsS
     NotificationCenter nc;
     std::vector<std::string> got;
     int a, b, c;
-    nc.addObserver(&a, [&](Ref*) {
-        got.push_back("a");
-        nc.removeObserver(&b, "gameReset");
-    }, "gameReset");
-    nc.addObserver(&b, [&](Ref*) { got.push_back("b"); }, "gameReset");
-    nc.addObserver(&c, [&](Ref*) { got.push_back("c"); }, "gameReset");
-    nc.addObserver(&c, [&](Ref*) { got.push_back("c next"); }, "gameNext");
+    nc.addObserver(
+        &a,
+        [&](Ref*) {
+            got.push_back("a");
+            nc.removeObserver(&b, "gameReset");
+        },
+        "gameReset");
+    nc.addObserver(
+        &b, [&](Ref*) { got.push_back("b"); }, "gameReset");
+    nc.addObserver(
+        &c, [&](Ref*) { got.push_back("c"); }, "gameReset");
+    nc.addObserver(
+        &c, [&](Ref*) { got.push_back("c next"); }, "gameNext");
     nc.postNotification("gameReset");
     EXPECT_EQ(got, (std::vector<std::string>{"a", "c"}));
     got.clear();
@@ -238,4 +247,4 @@ TEST(NotificationCenterTest, DeliveredInRegistrationOrderAndRemovalDuringPostIsS
     EXPECT_EQ(got, (std::vector<std::string>{"a"}));
 }
 
-} // namespace
+}  // namespace

@@ -285,4 +285,4 @@ TEST(GLViewSDLDisplay, BadSizeGivesNullAndALogLine) {
     EXPECT_NE(lines.back().find("0x600"), std::string::npos) << lines.back();
 }
 
-} // namespace
+}  // namespace

@@ -120,8 +120,7 @@ void expectWellFormedPng(const Bytes& png, int w, int h, int channels) {
     ASSERT_GE(png.size(), 8u);
     ASSERT_EQ(0, std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8));
     auto u32 = [&](size_t at) {
-        return (uint32_t(png[at]) << 24) | (uint32_t(png[at + 1]) << 16) | (uint32_t(png[at + 2]) << 8) |
-               png[at + 3];
+        return (uint32_t(png[at]) << 24) | (uint32_t(png[at + 1]) << 16) | (uint32_t(png[at + 2]) << 8) | png[at + 3];
     };
     Bytes idat;
     bool sawIend = false;
@@ -169,8 +168,8 @@ void expectSamePixels(const Image& img, const Bytes& src, int w, int h, bool wit
         uint8_t want = (!withAlpha && i % 4 == 3) ? 255 : src[i];
         if (got[i] != want) {
             size_t pixel = i / 4;
-            FAIL() << "pixel (" << pixel % w << "," << pixel / w << ") channel " << i % 4 << ": got "
-                   << int(got[i]) << ", want " << int(want);
+            FAIL() << "pixel (" << pixel % w << "," << pixel / w << ") channel " << i % 4 << ": got " << int(got[i])
+                   << ", want " << int(want);
         }
     }
 }
@@ -255,13 +254,10 @@ struct UnpremultiplyCase {
 TEST_F(ImageTest, PremultipliedImageIsSavedWithStraightAlpha) {
     // round(c * 255 / a), clamped; alpha 0 gives black.
     const UnpremultiplyCase cases[] = {
-        {{100, 50, 25, 128}, {199, 100, 50, 128}},
-        {{0, 0, 0, 0}, {0, 0, 0, 0}},
-        {{10, 20, 30, 0}, {0, 0, 0, 0}},
-        {{255, 128, 0, 255}, {255, 128, 0, 255}},
+        {{100, 50, 25, 128}, {199, 100, 50, 128}}, {{0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{10, 20, 30, 0}, {0, 0, 0, 0}},           {{255, 128, 0, 255}, {255, 128, 0, 255}},
         {{200, 10, 90, 100}, {255, 26, 230, 100}},  // a colour above its alpha is clamped
-        {{1, 1, 0, 1}, {255, 255, 0, 1}},
-        {{64, 32, 1, 64}, {255, 128, 4, 64}},
+        {{1, 1, 0, 1}, {255, 255, 0, 1}},          {{64, 32, 1, 64}, {255, 128, 4, 64}},
     };
     // The cases fill the first row of a picture large enough to go through
     // several bands; the rest is valid premultiplied noise.
@@ -332,17 +328,16 @@ class PngColourTypes : public ImageTest, public ::testing::WithParamInterface<Pn
 bool writeFixture(const PngFixture& f, Bytes& file, Bytes& expected) {
     const int w = 13, h = 11;
     const int channels = f.colorType == PNG_COLOR_TYPE_GRAY || f.colorType == PNG_COLOR_TYPE_PALETTE ? 1
-                         : f.colorType == PNG_COLOR_TYPE_GRAY_ALPHA                                ? 2
-                         : f.colorType == PNG_COLOR_TYPE_RGB                                       ? 3
-                                                                                                   : 4;
+                         : f.colorType == PNG_COLOR_TYPE_GRAY_ALPHA                                  ? 2
+                         : f.colorType == PNG_COLOR_TYPE_RGB                                         ? 3
+                                                                                                     : 4;
     const int maxSample = (1 << f.bitDepth) - 1;
     std::mt19937 rng(unsigned(f.colorType * 100 + f.bitDepth));
 
     // Palette: distinct colours; with tRNS the first half get varied alpha.
     const int paletteSize = std::min(256, 1 << f.bitDepth);
     std::vector<png_color> palette(static_cast<size_t>(paletteSize));
-    for (int i = 0; i < paletteSize; ++i)
-        palette[i] = {uint8_t(i * 37 + 11), uint8_t(255 - i * 13), uint8_t(i * 101)};
+    for (int i = 0; i < paletteSize; ++i) palette[i] = {uint8_t(i * 37 + 11), uint8_t(255 - i * 13), uint8_t(i * 101)};
     std::vector<png_byte> paletteAlpha;
     if (f.transparency) {
         for (int i = 0; i < std::max(1, paletteSize / 2); ++i) paletteAlpha.push_back(uint8_t(i * 90));
@@ -425,9 +420,8 @@ bool writeFixture(const PngFixture& f, Bytes& file, Bytes& expected) {
             out->insert(out->end(), d, d + n);
         },
         nullptr);
-    png_set_IHDR(png, info, w, h, f.bitDepth, f.colorType,
-                 f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, f.bitDepth, f.colorType, f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (f.colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), paletteSize);
     if (f.transparency) {
         if (f.colorType == PNG_COLOR_TYPE_PALETTE) {
@@ -646,8 +640,7 @@ const BadInput kBadInputs[] = {
      true},
     // Cut inside the entropy-coded scan: libjpeg itself only warns and pads with grey.
     {"truncated.jpg",
-     [](const Bytes&, const Bytes& jpeg) { return Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() * 8 / 10); },
-     true},
+     [](const Bytes&, const Bytes& jpeg) { return Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() * 8 / 10); }, true},
     {"magic_then_garbage.jpg",
      [](const Bytes&, const Bytes&) {
          Bytes b{0xFF, 0xD8, 0xFF};
@@ -699,7 +692,7 @@ TEST_F(ImageTest, HugeHeaderOverTinyDataFailsWithoutFillingThePicture) {
         if (i % 4 != 3) rgb.push_back(px[i]);
     Bytes jpeg = writeJpeg(rgb, 64, 64, 3, 90);
 
-    Bytes bigPng(png.begin(), png.begin() + 33 + 200);  // IHDR and the start of the pixel data
+    Bytes bigPng(png.begin(), png.begin() + 33 + 200);                           // IHDR and the start of the pixel data
     bigPng[16] = 0x00, bigPng[17] = 0x00, bigPng[18] = 0x3E, bigPng[19] = 0x80;  // width 16000
     bigPng[20] = 0x00, bigPng[21] = 0x00, bigPng[22] = 0x3E, bigPng[23] = 0x80;  // height 16000
     bigPng = withChunkCrc(bigPng, 8);
@@ -831,4 +824,4 @@ TEST_F(ImageTest, FailedSaveKeepsThePreviousFile) {
     expectSamePixels(back, second, w, h, true);
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,10 @@ TEST_F(NodeTest, ChildRotatedAndScaledInsideRotatedParentHitsTheRightWorldPoint)
 }
 
 TEST_F(NodeTest, PositionIsMeasuredAtTheAnchor) {
-    struct Case { Vec2 anchor; Rect expected; };
+    struct Case {
+        Vec2 anchor;
+        Rect expected;
+    };
     const Case cases[] = {
         {Vec2(0, 0), Rect(100, 100, 40, 20)},
         {Vec2(0.5f, 0.5f), Rect(80, 90, 40, 20)},
@@ -111,11 +114,26 @@ TEST_F(NodeTest, EnterAndExitHooksRunInOrderAndRemovalCleansUp) {
     struct Hooked : Node {
         std::vector<std::string>* log;
         std::string id;
-        void onEnter() override { Node::onEnter(); log->push_back(id + " enter"); }
-        void onEnterTransitionDidFinish() override { Node::onEnterTransitionDidFinish(); log->push_back(id + " did finish"); }
-        void onExitTransitionDidStart() override { log->push_back(id + " exit start"); Node::onExitTransitionDidStart(); }
-        void onExit() override { log->push_back(id + " exit"); Node::onExit(); }
-        void cleanup() override { log->push_back(id + " cleanup"); Node::cleanup(); }
+        void onEnter() override {
+            Node::onEnter();
+            log->push_back(id + " enter");
+        }
+        void onEnterTransitionDidFinish() override {
+            Node::onEnterTransitionDidFinish();
+            log->push_back(id + " did finish");
+        }
+        void onExitTransitionDidStart() override {
+            log->push_back(id + " exit start");
+            Node::onExitTransitionDidStart();
+        }
+        void onExit() override {
+            log->push_back(id + " exit");
+            Node::onExit();
+        }
+        void cleanup() override {
+            log->push_back(id + " cleanup");
+            Node::cleanup();
+        }
     };
     auto* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
@@ -210,7 +228,7 @@ TEST_F(NodeTest, TagsNamesAndUserObjects) {
     EXPECT_EQ(root->getChildrenCount(), 1u);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -276,4 +294,4 @@ TEST_F(NodeTest, HooksThatChangeTheirSiblingsKeepEveryNodeEnteredOrExitedOnce) {
     parent->release();
 }
 
-} // namespace
+}  // namespace

@@ -24,12 +24,24 @@ using Settings = std::map<std::string, std::string>;
 
 // A white, fully opaque, short-lived burst that stands still.
 Settings baseSettings() {
-    return {{"maxParticles", "30"},       {"duration", "-1"},          {"emitterType", "0"},
-            {"particleLifespan", "1"},    {"speed", "0"},              {"angle", "90"},
-            {"startColorRed", "1"},       {"startColorGreen", "1"},    {"startColorBlue", "1"},
-            {"startColorAlpha", "1"},     {"finishColorRed", "1"},     {"finishColorGreen", "1"},
-            {"finishColorBlue", "1"},     {"finishColorAlpha", "1"},   {"startParticleSize", "16"},
-            {"finishParticleSize", "-1"}, {"blendFuncSource", "770"},  {"blendFuncDestination", "771"}};
+    return {{"maxParticles", "30"},
+            {"duration", "-1"},
+            {"emitterType", "0"},
+            {"particleLifespan", "1"},
+            {"speed", "0"},
+            {"angle", "90"},
+            {"startColorRed", "1"},
+            {"startColorGreen", "1"},
+            {"startColorBlue", "1"},
+            {"startColorAlpha", "1"},
+            {"finishColorRed", "1"},
+            {"finishColorGreen", "1"},
+            {"finishColorBlue", "1"},
+            {"finishColorAlpha", "1"},
+            {"startParticleSize", "16"},
+            {"finishParticleSize", "-1"},
+            {"blendFuncSource", "770"},
+            {"blendFuncDestination", "771"}};
 }
 
 std::string writePlist(const std::string& path, const Settings& s) {
@@ -276,7 +288,8 @@ TEST_F(ParticleTest, BadListsGiveNullAndALogLineNamingTheFile) {
     } cases[] = {
         {"missing.plist", nullptr},
         {"garbage.plist", "this is <not xml"},
-        {"notparticles.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><real>1</real></dict></plist>"},
+        {"notparticles.plist",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><real>1</real></dict></plist>"},
         {"empty.plist", ""},
     };
     for (const Case& c : cases) {
@@ -288,4 +301,4 @@ TEST_F(ParticleTest, BadListsGiveNullAndALogLineNamingTheFile) {
     }
 }
 
-} // namespace
+}  // namespace

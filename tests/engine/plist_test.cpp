@@ -28,15 +28,17 @@ const char* kHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
 
-std::string plist(const std::string& body) { return std::string(kHeader) + "<plist version=\"1.0\">" + body + "</plist>\n"; }
+std::string plist(const std::string& body) {
+    return std::string(kHeader) + "<plist version=\"1.0\">" + body + "</plist>\n";
+}
 
 struct Case {
     const char* name;
-    const char* file;        // asset-relative name
-    std::string xml;         // file content; written unless missing
-    bool missing = false;    // no file at all
-    bool asVector = false;   // read with getValueVectorFromFile
-    Value expected;          // a ValueMap or a ValueVector
+    const char* file;               // asset-relative name
+    std::string xml;                // file content; written unless missing
+    bool missing = false;           // no file at all
+    bool asVector = false;          // read with getValueVectorFromFile
+    Value expected;                 // a ValueMap or a ValueVector
     const char* problem = nullptr;  // the one log line must contain this; null: no log line
 };
 
@@ -78,19 +80,17 @@ std::vector<Case> cases() {
                       "<key>more</key><dict><key>inner</key><dict><key>x</key><real>0.5</real></dict></dict>"
                       "</dict>"),
          .expected = Value(ValueMap{
-             {"cup", Value(ValueVector{
-                         Value(ValueMap{{"id", Value(0)}, {"isFree", Value(true)}, {"behindName", Value("cup/cup0_b.png")}}),
-                         Value(ValueMap{{"id", Value(1)},
-                                        {"isFree", Value(false)},
-                                        {"tags", Value(ValueVector{Value("a"), Value(ValueVector{Value(7)})})}}),
-                     })},
+             {"cup",
+              Value(ValueVector{
+                  Value(ValueMap{{"id", Value(0)}, {"isFree", Value(true)}, {"behindName", Value("cup/cup0_b.png")}}),
+                  Value(ValueMap{{"id", Value(1)},
+                                 {"isFree", Value(false)},
+                                 {"tags", Value(ValueVector{Value("a"), Value(ValueVector{Value(7)})})}}),
+              })},
              {"lid", Value(ValueVector{})},
              {"more", Value(ValueMap{{"inner", Value(ValueMap{{"x", Value(0.5)}})}})},
          })},
-        {.name = "empty dict",
-         .file = "empty-dict.plist",
-         .xml = plist("<dict/>"),
-         .expected = Value(ValueMap{})},
+        {.name = "empty dict", .file = "empty-dict.plist", .xml = plist("<dict/>"), .expected = Value(ValueMap{})},
         {.name = "empty containers inside",
          .file = "empties.plist",
          .xml = plist("<dict><key>a</key><array></array><key>d</key><dict></dict><key>s</key><string></string></dict>"),
@@ -102,13 +102,13 @@ std::vector<Case> cases() {
         {.name = "array root",
          .file = "config/flavorhsb.plist",
          .xml = plist("<array>"
-                      "<dict><key>h</key><integer>30</integer><key>s</key><integer>-10</integer><key>b</key><integer>0</integer></dict>"
+                      "<dict><key>h</key><integer>30</integer><key>s</key><integer>-10</integer><key>b</"
+                      "key><integer>0</integer></dict>"
                       "<string>x</string><real>1.5</real><true/><array/><dict/>"
                       "</array>"),
          .asVector = true,
-         .expected = Value(ValueVector{
-             Value(ValueMap{{"h", Value(30)}, {"s", Value(-10)}, {"b", Value(0)}}),
-             Value("x"), Value(1.5), Value(true), Value(ValueVector{}), Value(ValueMap{})})},
+         .expected = Value(ValueVector{Value(ValueMap{{"h", Value(30)}, {"s", Value(-10)}, {"b", Value(0)}}),
+                                       Value("x"), Value(1.5), Value(true), Value(ValueVector{}), Value(ValueMap{})})},
         {.name = "empty array",
          .file = "empty-array.plist",
          .xml = plist("<array/>"),
@@ -146,11 +146,7 @@ std::vector<Case> cases() {
          .xml = plist(""),
          .expected = Value(ValueMap{}),
          .problem = "holds no value"},
-        {.name = "empty file",
-         .file = "zero.plist",
-         .xml = "",
-         .expected = Value(ValueMap{}),
-         .problem = "empty"},
+        {.name = "empty file", .file = "zero.plist", .xml = "", .expected = Value(ValueMap{}), .problem = "empty"},
         {.name = "missing file",
          .file = "config/nothere.plist",
          .xml = "",
@@ -185,9 +181,7 @@ protected:
         FileUtils::getInstance()->setAssetRoot(_dir + "/assets");
         FileUtils::getInstance()->setWritablePath(_dir + "/writable");
     }
-    void TearDown() override {
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { FileUtils::destroyInstance(); }
     void writeAsset(const std::string& name, const std::string& content) {
         fs::path p = fs::path(_dir) / "assets" / name;
         fs::create_directories(p.parent_path());
@@ -235,4 +229,4 @@ TEST_F(PlistTest, VeryDeepNestingDoesNotExhaustTheStack) {
     EXPECT_FALSE(logs().empty());
 }
 
-} // namespace
+}  // namespace

@@ -57,7 +57,10 @@ TEST_F(RenderTest, TextureRowZeroIsTheTopOfThePicture) {
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &px[(y * w + x) * 4];
             bool top = y < h / 2;
-            p[0] = top ? 255 : 0; p[1] = 255; p[2] = top ? 0 : 255; p[3] = 255;
+            p[0] = top ? 255 : 0;
+            p[1] = 255;
+            p[2] = top ? 0 : 255;
+            p[3] = 255;
         }
     RefPtr<Image> img(new Image());
     img->release();
@@ -123,7 +126,12 @@ TEST_F(RenderTest, ReplacedFileIsReloadedAfterEviction) {
     std::string path = env.dir().file("pic.png");
     auto writePng = [&](Color4B c) {
         std::vector<uint8_t> px(4 * 4 * 4);
-        for (size_t i = 0; i < px.size(); i += 4) { px[i] = c.r; px[i + 1] = c.g; px[i + 2] = c.b; px[i + 3] = c.a; }
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = c.r;
+            px[i + 1] = c.g;
+            px[i + 2] = c.b;
+            px[i + 3] = c.a;
+        }
         Image img;
         img.initWithRawData(px.data(), px.size(), 4, 4);
         ASSERT_TRUE(img.saveToFile(path, false));
@@ -156,4 +164,4 @@ TEST_F(RenderTest, MissingOrCorruptPictureGivesNullSpriteAndALogLine) {
     EXPECT_TRUE(logs.contains("junk.png"));
 }
 
-} // namespace
+}  // namespace

@@ -21,7 +21,10 @@ namespace {
 Texture2D* solid(const std::string& key, Color4B c) {
     std::vector<uint8_t> px(8 * 8 * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r; px[i + 1] = c.g; px[i + 2] = c.b; px[i + 3] = c.a;
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
     }
     RefPtr<Image> img(new Image());
     img->release();
@@ -54,7 +57,8 @@ protected:
         RenderTexture* rt = RenderTexture::create(w, h);
         rt->beginWithClear(0, 0, 0, 0);
         block("red", Color4B(255, 0, 0, 255), 0, 0, w, h / 2.0f)->visit(renderer(), AffineTransform::IDENTITY, true);
-        block("blue", Color4B(0, 0, 255, 255), 0, h / 2.0f, w, h / 2.0f)->visit(renderer(), AffineTransform::IDENTITY, true);
+        block("blue", Color4B(0, 0, 255, 255), 0, h / 2.0f, w, h / 2.0f)
+            ->visit(renderer(), AffineTransform::IDENTITY, true);
         rt->end();
         return rt;
     }
@@ -81,8 +85,10 @@ TEST_F(RenderTextureTest, DisplaySpriteShowsThePictureUprightCentredOnTheNode) {
     scene->addChild(rt);
     Director::getInstance()->runWithScene(scene);
     env.frame();
-    EXPECT_TRUE(colorNear(env.pixelAt(Vec2(64, 40)), Color4B(255, 0, 0, 255), 0)) << describe(env.pixelAt(Vec2(64, 40)));
-    EXPECT_TRUE(colorNear(env.pixelAt(Vec2(64, 88)), Color4B(0, 0, 255, 255), 0)) << describe(env.pixelAt(Vec2(64, 88)));
+    EXPECT_TRUE(colorNear(env.pixelAt(Vec2(64, 40)), Color4B(255, 0, 0, 255), 0))
+        << describe(env.pixelAt(Vec2(64, 40)));
+    EXPECT_TRUE(colorNear(env.pixelAt(Vec2(64, 88)), Color4B(0, 0, 255, 255), 0))
+        << describe(env.pixelAt(Vec2(64, 88)));
     // The 64 x 64 picture spans 32..96 around the node's position.
     EXPECT_TRUE(colorNear(env.pixelAt(Vec2(20, 64)), Color4B(0, 0, 0, 255), 0));
     EXPECT_TRUE(colorNear(env.pixelAt(Vec2(108, 64)), Color4B(0, 0, 0, 255), 0));
@@ -198,4 +204,4 @@ TEST_F(RenderTextureTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_TRUE(colorNear(pixel(kept, 4, 0), Color4B(0, 0, 255, 255), 0)) << "the old picture is still there";
 }
 
-} // namespace
+}  // namespace

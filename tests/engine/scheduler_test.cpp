@@ -35,13 +35,18 @@ protected:
 };
 
 TEST_F(SchedulerTest, IntervalRepeatAndDelayInFrames) {
-    struct Case { float interval; unsigned repeat; float delay; std::vector<int> frames; };
+    struct Case {
+        float interval;
+        unsigned repeat;
+        float delay;
+        std::vector<int> frames;
+    };
     const Case cases[] = {
         {0.0f, Scheduler::REPEAT_FOREVER, 0.0f, {1, 2, 3, 4, 5, 6}},
         {0.05f, Scheduler::REPEAT_FOREVER, 0.0f, {3, 6}},
         {0.05f, 1, 0.0f, {3, 6}},
         {0.05f, 0, 0.0f, {3}},
-        {0.0f, 0, 0.05f, {3}},          // scheduleOnce
+        {0.0f, 0, 0.05f, {3}},  // scheduleOnce
         {1.0f / 60, 2, 0.05f, {3, 4, 5}},
         {0.001f, Scheduler::REPEAT_FOREVER, 0.0f, {1, 2, 3, 4, 5, 6}},  // shorter than a frame: once per frame
     };
@@ -67,9 +72,11 @@ TEST_F(SchedulerTest, OnceAfterFourAndAHalfSecondsLandsInFrame270) {
 
 TEST_F(SchedulerTest, UnscheduleFromInsideTheCallbackAndReschedulingAKey) {
     int calls = 0;
-    node->schedule([&](float) {
-        if (++calls == 2) node->unschedule("self");
-    }, "self");
+    node->schedule(
+        [&](float) {
+            if (++calls == 2) node->unschedule("self");
+        },
+        "self");
     env.advance(0.2f);
     EXPECT_EQ(calls, 2);
 
@@ -108,10 +115,12 @@ TEST_F(SchedulerTest, UpdateScheduledAheadDuringUpdatesLeavesTheFrameIntact) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     int a = 0, b = 0, early = 0;
     int targets[3];
-    scheduler->scheduleUpdate([&](float) {
-        ++a;
-        if (a == 1) scheduler->scheduleUpdate([&](float) { ++early; }, &targets[2], -5, false);
-    }, &targets[0], 0, false);
+    scheduler->scheduleUpdate(
+        [&](float) {
+            ++a;
+            if (a == 1) scheduler->scheduleUpdate([&](float) { ++early; }, &targets[2], -5, false);
+        },
+        &targets[0], 0, false);
     scheduler->scheduleUpdate([&](float) { ++b; }, &targets[1], 0, false);
     env.frame();
     EXPECT_EQ(a, 1);
@@ -124,7 +133,7 @@ TEST_F(SchedulerTest, UpdateScheduledAheadDuringUpdatesLeavesTheFrameIntact) {
     for (int& t : targets) scheduler->unscheduleUpdate(&t);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -151,4 +160,4 @@ TEST_F(SchedulerTest, MemberFunctionsAreKeysToo) {
     EXPECT_EQ(t->ticks, 4);
 }
 
-} // namespace
+}  // namespace

@@ -60,7 +60,10 @@ Texture2D* pictureOf(const std::string& key, int w, int h, Color4B left, Color4B
         for (int x = 0; x < w; ++x) {
             Color4B c = x < w / 2 ? left : right;
             uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     RefPtr<Image> img(new Image());
     img->release();
@@ -175,7 +178,8 @@ TEST_F(ShaderTest, CacheReplacesAProgramUnderTheSameKey) {
 
 TEST_F(ShaderTest, BrokenFragmentSourceLogsAndGivesNull) {
     frosttest::LogCapture logs;
-    EXPECT_EQ(GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, "void main( {"), nullptr);
+    EXPECT_EQ(GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, "void main( {"),
+              nullptr);
     EXPECT_TRUE(logs.contains("fragment"));
 }
 
@@ -203,4 +207,4 @@ TEST_F(ShaderTest, BlendOneZeroReplacesAndZeroZeroClearsUnderTheBrushShape) {
     EXPECT_TRUE(colorNear(pixel(*erased, 4, 8), Color4B(128, 0, 0, 128), 1)) << describe(pixel(*erased, 4, 8));
 }
 
-} // namespace
+}  // namespace

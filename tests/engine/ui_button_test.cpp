@@ -254,7 +254,10 @@ Texture2D* ninePatch() {
         for (int x = 0; x < 30; ++x) {
             Color4B c = blockColour(x / 10, y / 10);
             uint8_t* p = &px[(y * 30 + x) * 4];
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     RefPtr<Image> img(new Image());
     img->release();
@@ -277,8 +280,8 @@ TEST_F(UiScale9, CornersKeepTheirSizeWhileEdgesAndCentreStretch) {
         int col, rowFromTop;
     };
     for (const Probe& p : {Probe{{5, 5}, 0, 2}, Probe{{150, 5}, 1, 2}, Probe{{40, 5}, 1, 2}, Probe{{295, 5}, 2, 2},
-                           Probe{{5, 75}, 0, 1}, Probe{{150, 75}, 1, 1}, Probe{{295, 75}, 2, 1},
-                           Probe{{5, 145}, 0, 0}, Probe{{150, 145}, 1, 0}, Probe{{295, 145}, 2, 0}}) {
+                           Probe{{5, 75}, 0, 1}, Probe{{150, 75}, 1, 1}, Probe{{295, 75}, 2, 1}, Probe{{5, 145}, 0, 0},
+                           Probe{{150, 145}, 1, 0}, Probe{{295, 145}, 2, 0}}) {
         Color4B got = env.pixelAt(Vec2(100, 100) + p.at);
         EXPECT_TRUE(colorNear(got, blockColour(p.col, p.rowFromTop), 3))
             << toString(p.at) << " " << describe(got) << " want block " << p.col << "," << p.rowFromTop;
@@ -391,4 +394,4 @@ TEST_F(UiWidgetButton, MissingPictureLogsTheFileAndGivesNull) {
     EXPECT_TRUE(logs.contains("wb/none.png"));
 }
 
-} // namespace
+}  // namespace

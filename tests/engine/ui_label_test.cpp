@@ -78,7 +78,8 @@ TEST_F(UiLabel, AlignsEachLineInsideTheWidth) {
     for (const Case& c : {Case{TextHAlignment::LEFT, "left"}, Case{TextHAlignment::CENTER, "centre"},
                           Case{TextHAlignment::RIGHT, "right"}}) {
         SCOPED_TRACE(c.name);
-        Label* label = Label::createWithTTF("a long line of words\nshort", uitest::testFont(), 30, Size(500, 0), c.align);
+        Label* label =
+            Label::createWithTTF("a long line of words\nshort", uitest::testFont(), 30, Size(500, 0), c.align);
         ASSERT_NE(label, nullptr);
         ASSERT_EQ(label->getStringNumLines(), 2);
         for (const LineExtent& e : lineExtents(label)) {
@@ -245,4 +246,4 @@ TEST_F(UiLabel, MissingFontLogsTheFileAndGivesNull) {
     EXPECT_TRUE(logs.contains("junk.ttf"));
 }
 
-} // namespace
+}  // namespace

@@ -208,4 +208,4 @@ TEST_F(UiMenu, MissingPictureLogsTheFileAndGivesNull) {
     EXPECT_TRUE(logs.contains("menu/nosel.png"));
 }
 
-} // namespace
+}  // namespace

@@ -85,9 +85,9 @@ TEST_F(UiScrollView, DragsMoveTheContentAlongTheAllowedDirectionOnly) {
         ScrollView::Direction direction;
         Vec2 expected;
     };
-    for (const Case& c : {Case{ScrollView::Direction::VERTICAL, Vec2(0, -60)},
-                          Case{ScrollView::Direction::HORIZONTAL, Vec2(-40, 0)},
-                          Case{ScrollView::Direction::BOTH, Vec2(-40, -60)}}) {
+    for (const Case& c :
+         {Case{ScrollView::Direction::VERTICAL, Vec2(0, -60)}, Case{ScrollView::Direction::HORIZONTAL, Vec2(-40, 0)},
+          Case{ScrollView::Direction::BOTH, Vec2(-40, -60)}}) {
         SCOPED_TRACE(static_cast<int>(c.direction));
         view->setContentSize(Size(600, 1000));
         view->setDirection(c.direction);
@@ -262,4 +262,4 @@ TEST_F(UiScrollView, ANestedViewShowsOnlyTheOverlapOfBothRectangles) {
     EXPECT_TRUE(colorNear(env.pixelAt(Vec2(250, 420)), Color4B(0, 0, 0, 255), 2)) << "outside the outer view";
 }
 
-} // namespace
+}  // namespace

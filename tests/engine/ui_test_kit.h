@@ -42,4 +42,4 @@ protected:
     }
 };
 
-} // namespace uitest
+}  // namespace uitest

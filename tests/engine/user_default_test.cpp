@@ -192,14 +192,16 @@ TEST_F(UserDefaultTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         void (*damage)(const std::string& path);
     } cases[] = {
         {"not a database", [](const std::string& p) { std::ofstream(p) << "coincount=500\nthis is no sqlite file\n"; }},
-        {"zeroed header", [](const std::string& p) {
+        {"zeroed header",
+         [](const std::string& p) {
              // A real store with its header page overwritten.
              std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
              std::string zeros(100, '\xA5');
              f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
          }},
         {"truncated inside the table", [](const std::string& p) { fs::resize_file(p, 4096 + 512); }},
-        {"a directory in its place", [](const std::string& p) {
+        {"a directory in its place",
+         [](const std::string& p) {
              fs::remove(p);
              fs::create_directories(p + "/inside");
          }},
@@ -266,4 +268,4 @@ TEST_F(UserDefaultTest, UnusableLocationFallsBackToMemory) {
     EXPECT_NE(logs().back().find("memory"), std::string::npos) << logs().back();
 }
 
-} // namespace
+}  // namespace

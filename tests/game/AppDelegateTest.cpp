@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "2d/Scene.h"
+#include "WavFixture.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "frame/AppDelegate.h"
@@ -15,7 +16,6 @@
 #include "frame/SoundPlayer.h"
 #include "platform/GLView.h"
 #include "support/GameHarness.h"
-#include "WavFixture.h"
 
 using namespace engine;
 using frosttest::AudioCall;
@@ -41,7 +41,7 @@ int32_t expectedSeed(long long seconds, long long micros) {
                               : static_cast<int32_t>(low);
 }
 
-} // namespace
+}  // namespace
 
 TEST(AppDelegateStartup, RunsEachStepInOrderAndReturnsTrue) {
     GameHarness game(fixtureGame());
@@ -114,11 +114,14 @@ TEST(AppDelegateSeed, MillisecondsIn32BitSignedArithmetic) {
     struct Case {
         long seconds, micros;
     } cases[] = {
-        {0, 0}, {0, 999}, {0, 1000}, {1, 999999},
-        {2147483, 647000},      // exactly INT32_MAX milliseconds
-        {2147484, 0},           // just past: wraps negative
-        {1700000000, 123456},   // a real date: seconds * 1000 wraps
-        {4294967, 296000},      // 2^32 ms: wraps to 0
+        {0, 0},
+        {0, 999},
+        {0, 1000},
+        {1, 999999},
+        {2147483, 647000},     // exactly INT32_MAX milliseconds
+        {2147484, 0},          // just past: wraps negative
+        {1700000000, 123456},  // a real date: seconds * 1000 wraps
+        {4294967, 296000},     // 2^32 ms: wraps to 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.seconds) + " s " + std::to_string(c.micros) + " us");

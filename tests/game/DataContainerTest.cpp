@@ -29,7 +29,7 @@ protected:
     LogCapture log;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Catalogue, ListsKeepTheOrderOfTheFiles) {
     useRoot(GameHarness::fixtureRoot());

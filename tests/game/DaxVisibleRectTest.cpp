@@ -26,7 +26,7 @@ void expectNear(const Vec2& got, const Vec2& want) {
 
 std::string frameName(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
 
-} // namespace
+}  // namespace
 
 TEST(DaxVisibleRect, BeforeSetupPositionsAreUnchanged) {
     // The static data is only zero in a fresh process (ctest runs one per case).
@@ -173,7 +173,8 @@ TEST(DaxVisibleRect, RetainOffsetsConvertPixelsToDesignPoints) {
     Headless screen(1080, 1920);
     DaxVisibleRect::setupVisibleRect(640, 960);
     int posted = 0;
-    NotificationCenter::getInstance()->addObserver(&posted, [&](Ref*) { ++posted; }, "NotifyRetainOffset");
+    NotificationCenter::getInstance()->addObserver(
+        &posted, [&](Ref*) { ++posted; }, "NotifyRetainOffset");
 
     DaxVisibleRect::initRetainOffset(27, 48, 54, 100);
     // Design points per pixel: 640 / 1080 across, 1137.78 / 1920 down; truncated.

@@ -22,9 +22,9 @@ using frosttest::GameHarness;
 
 namespace {
 
-const SceneId kAllScenes[] = {SceneId::Loading,      SceneId::Home,         SceneId::Favorite,
-                              SceneId::SelectCup,    SceneId::SelectCupLid, SceneId::CollectJuice,
-                              SceneId::MiniGame,     SceneId::Decoration,   SceneId::DecorationShare};
+const SceneId kAllScenes[] = {SceneId::Loading,   SceneId::Home,         SceneId::Favorite,
+                              SceneId::SelectCup, SceneId::SelectCupLid, SceneId::CollectJuice,
+                              SceneId::MiniGame,  SceneId::Decoration,   SceneId::DecorationShare};
 
 // Boots the game on the fixtures with every scene registered as a bare
 // scene named after it, then lets the first scene settle.
@@ -81,7 +81,7 @@ const ReplaceCase kReplaceCases[] = {
     {"enterDecorationScene", &GameController::enterDecorationScene, SceneId::Decoration},
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneFlow, EveryReplaceFadesForThreeTenthsOfASecond) {
     for (const ReplaceCase& c : kReplaceCases) {
@@ -115,8 +115,8 @@ TEST_F(SceneFlow, PushesShowTheNewSceneAtOnceAndKeepTheOneBeneath) {
         void (GameController::*pop)();
         SceneId from, target;
     } cases[] = {
-        {"favourites over home", &GameController::enterFavoriteScene, &GameController::returnHomeScene,
-         SceneId::Home, SceneId::Favorite},
+        {"favourites over home", &GameController::enterFavoriteScene, &GameController::returnHomeScene, SceneId::Home,
+         SceneId::Favorite},
         {"mini-game over lid selection", &GameController::pushToGameScene, &GameController::popToPreviousScene,
          SceneId::SelectCupLid, SceneId::MiniGame},
         {"share over decoration", &GameController::enterDecorationShareScene,

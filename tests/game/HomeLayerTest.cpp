@@ -97,7 +97,7 @@ const Vec2 kSoundAt(590.5f, 897);
 const Vec2 kYesAt(410, 380);
 const Vec2 kNoAt(230, 380);
 
-} // namespace
+}  // namespace
 
 // --- What is on show ---------------------------------------------------------
 
@@ -230,8 +230,7 @@ TEST_F(HomeScene, SoundToggleTwiceRestoresPictureAndStateAcrossRestarts) {
         EXPECT_TRUE(endsWith(pictureOf(sound, Control::State::NORMAL), s.picture));
         EXPECT_TRUE(endsWith(pictureOf(sound, Control::State::HIGH_LIGHTED), s.picture));
         EXPECT_EQ(sound->getBackgroundSpriteForState(Control::State::NORMAL)->getColor(), Color3B::WHITE);
-        EXPECT_EQ(sound->getBackgroundSpriteForState(Control::State::HIGH_LIGHTED)->getColor(),
-                  Color3B(166, 166, 166));
+        EXPECT_EQ(sound->getBackgroundSpriteForState(Control::State::HIGH_LIGHTED)->getColor(), Color3B(166, 166, 166));
 
         // A restart reads the switch back and home opens with its picture.
         game->restartStore();
@@ -289,8 +288,7 @@ TEST_F(HomeScene, BackThenYesEndsTheGame) {
 }
 
 TEST_F(HomeScene, OtherKeysDoNothing) {
-    for (KeyCode key : {KeyCode::KEY_BACKSPACE, KeyCode::KEY_NONE})
-        game->key(static_cast<int>(key));
+    for (KeyCode key : {KeyCode::KEY_BACKSPACE, KeyCode::KEY_NONE}) game->key(static_cast<int>(key));
     EXPECT_EQ(exitDialog(), nullptr);
     EXPECT_FALSE(Director::getInstance()->isEnded());
 }

@@ -75,7 +75,7 @@ protected:
     const AudioCall music{"playBackgroundMusic", "sound/bgmusic.mp3"};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LoadingScene, ShowsTheMascotOverTheBackground) {
     launch();

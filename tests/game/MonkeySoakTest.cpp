@@ -33,7 +33,9 @@ std::string stackNames() {
     std::string names;
     for (Scene* s : Director::getInstance()->getSceneStack()) {
         std::string name = s->getChildren().empty() ? "?" : s->getChildren().front()->getName();
-        if (auto* t = dynamic_cast<TransitionScene*>(s)) name = "fade to " + (t->getInScene()->getChildren().empty() ? "?" : t->getInScene()->getChildren().front()->getName());
+        if (auto* t = dynamic_cast<TransitionScene*>(s))
+            name = "fade to " +
+                   (t->getInScene()->getChildren().empty() ? "?" : t->getInScene()->getChildren().front()->getName());
         names += " " + name;
     }
     return names;
@@ -106,4 +108,4 @@ TEST(MonkeySoak, RandomPlayNeverCrashesLosesCoinsOrPilesUpScenes) {
     EXPECT_GE(visited.size(), 3u) << names;
 }
 
-} // namespace
+}  // namespace

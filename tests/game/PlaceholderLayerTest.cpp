@@ -47,7 +47,8 @@ TEST(PlaceholderLayer, DrawsSkyCupAndTitleOnTallAndWideScreens) {
         if (const char* dir = std::getenv("FROSTCUP_SHOT_DIR")) {
             Image shot;
             if (game.headless().capture(shot))
-                shot.saveToFile(std::string(dir) + "/placeholder-" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png");
+                shot.saveToFile(std::string(dir) + "/placeholder-" + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                                ".png");
         }
     }
 }
@@ -62,7 +63,7 @@ std::unique_ptr<GameHarness> gameAtHome() {
     return game;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PlaceholderLayer, PushedStandInPopsBackAndOffersNoRoadForward) {
     auto game = gameAtHome();

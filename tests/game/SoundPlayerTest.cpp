@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "WavFixture.h"
 #include "audio/SimpleAudioEngine.h"
 #include "frame/SoundPlayer.h"
 #include "support/GameHarness.h"
-#include "WavFixture.h"
 
 using namespace engine;
 using frosttest::AudioCall;
@@ -22,7 +22,7 @@ GameHarness::Options fixtures() {
     return o;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SoundPlayer, PlayStartsTheSoundThenAppliesTheSwitch) {
     struct Case {
@@ -37,10 +37,10 @@ TEST(SoundPlayer, PlayStartsTheSoundThenAppliesTheSwitch) {
         if (c.music) SoundPlayer::playBackgroundMusic("sound/bgmusic.mp3", true);
         else SoundPlayer::playEffectByFile("sound/next.mp3", false);
         const std::string v = c.off ? "0" : "1";
-        std::vector<AudioCall> want{{c.music ? "playBackgroundMusic" : "playEffect",
-                                     c.music ? "sound/bgmusic.mp3" : "sound/next.mp3"},
-                                    {"setBackgroundMusicVolume", v},
-                                    {"setEffectsVolume", v}};
+        std::vector<AudioCall> want{
+            {c.music ? "playBackgroundMusic" : "playEffect", c.music ? "sound/bgmusic.mp3" : "sound/next.mp3"},
+            {"setBackgroundMusicVolume", v},
+            {"setEffectsVolume", v}};
         EXPECT_EQ(game.audioCalls(), want);
     }
 }

@@ -13,13 +13,28 @@ inline std::string writeSineWav(const std::string& fullPath, float seconds = 2.0
     const int rate = 44100, channels = 2;
     const int frames = static_cast<int>(rate * seconds);
     engine::Data data;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto put16 = [&](uint16_t v) { data.push_back(v & 0xff); data.push_back(v >> 8); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        data.push_back(v & 0xff);
+        data.push_back(v >> 8);
+    };
     auto tag = [&](const char* t) { data.insert(data.end(), t, t + 4); };
     const uint32_t bytes = static_cast<uint32_t>(frames * channels * 2);
-    tag("RIFF"); put32(36 + bytes); tag("WAVE");
-    tag("fmt "); put32(16); put16(1); put16(channels); put32(rate); put32(rate * channels * 2); put16(channels * 2); put16(16);
-    tag("data"); put32(bytes);
+    tag("RIFF");
+    put32(36 + bytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(channels);
+    put32(rate);
+    put32(rate * channels * 2);
+    put16(channels * 2);
+    put16(16);
+    tag("data");
+    put32(bytes);
     for (int i = 0; i < frames; ++i) {
         auto s = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265 * 440 * i / rate));
         put16(static_cast<uint16_t>(s));
@@ -29,4 +44,4 @@ inline std::string writeSineWav(const std::string& fullPath, float seconds = 2.0
     return fullPath;
 }
 
-} // namespace frosttest
+}  // namespace frosttest

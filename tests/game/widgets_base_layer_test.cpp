@@ -32,10 +32,12 @@ struct BarAssets {
     BarAssets() {
         for (const char* b : {"ui/icon/btn_home.png", "ui/icon/btn_email.png", "ui/icon/btn_favorite.png"})
             widgettest::writePicture(root, b, 84, 84);
-        for (const char* b : {"ui/icon/btn_back.png", "ui/icon/btn_next.png"}) widgettest::writePicture(root, b, 100, 100);
+        for (const char* b : {"ui/icon/btn_back.png", "ui/icon/btn_next.png"})
+            widgettest::writePicture(root, b, 100, 100);
         widgettest::writePicture(root, "ui/icon/shuzi.png", 150, 56);
         widgettest::writePicture(root, "dialog/frame.png", 520, 400);
-        for (const char* b : {"dialog/yes.png", "dialog/no.png", "dialog/ok.png"}) widgettest::writePicture(root, b, 150, 80);
+        for (const char* b : {"dialog/yes.png", "dialog/no.png", "dialog/ok.png"})
+            widgettest::writePicture(root, b, 150, 80);
         widgettest::installFont(root);
     }
 };
@@ -91,16 +93,46 @@ struct BarButton {
 };
 
 const BarButton kBar[] = {
-    {"HomeBtn", &BaseLayer::showHomeBtn, &BaseLayer::hiddenHomeBtn, {588, 856}, BorderRight, BorderTop,
-     "BaseLayer:homeClicked", ""},
-    {"EmailBtn", &BaseLayer::showEmailBtn, &BaseLayer::hiddenEmailBtn, {588, 763.5f}, BorderRight, BorderTop,
-     "BaseLayer:emailClicked", ""},
-    {"FavoriteBtn", &BaseLayer::showFavoriteBtn, &BaseLayer::hiddenFavoriteBtn, {588, 669.5f}, BorderRight, BorderTop,
-     "BaseLayer:favoriteClicked", ""},
-    {"PreviousBtn", &BaseLayer::showPreviousBtn, &BaseLayer::hiddenPreviousBtn, {53.5f, 143}, BorderLeft, BorderNone,
-     "BaseLayer::previousClicked", "sound/previous.mp3"},
-    {"NextBtn", &BaseLayer::showNextBtn, &BaseLayer::hiddenNextBtn, {585, 156.5f}, BorderRight, BorderNone,
-     "BaseLayer::nextClicked", "sound/next.mp3"},
+    {"HomeBtn",
+     &BaseLayer::showHomeBtn,
+     &BaseLayer::hiddenHomeBtn,
+     {588, 856},
+     BorderRight,
+     BorderTop,
+     "BaseLayer:homeClicked",
+     ""},
+    {"EmailBtn",
+     &BaseLayer::showEmailBtn,
+     &BaseLayer::hiddenEmailBtn,
+     {588, 763.5f},
+     BorderRight,
+     BorderTop,
+     "BaseLayer:emailClicked",
+     ""},
+    {"FavoriteBtn",
+     &BaseLayer::showFavoriteBtn,
+     &BaseLayer::hiddenFavoriteBtn,
+     {588, 669.5f},
+     BorderRight,
+     BorderTop,
+     "BaseLayer:favoriteClicked",
+     ""},
+    {"PreviousBtn",
+     &BaseLayer::showPreviousBtn,
+     &BaseLayer::hiddenPreviousBtn,
+     {53.5f, 143},
+     BorderLeft,
+     BorderNone,
+     "BaseLayer::previousClicked",
+     "sound/previous.mp3"},
+    {"NextBtn",
+     &BaseLayer::showNextBtn,
+     &BaseLayer::hiddenNextBtn,
+     {585, 156.5f},
+     BorderRight,
+     BorderNone,
+     "BaseLayer::nextClicked",
+     "sound/next.mp3"},
 };
 
 class BarButtonTest : public BaseLayerTest, public ::testing::WithParamInterface<BarButton> {};
@@ -337,4 +369,4 @@ TEST_F(BaseLayerTest, MissingBoardAndFontLeaveAWorkingLayer) {
     EXPECT_EQ(bare->getCoinPosition(), bare->getCoinBg()->getPosition() + Vec2(-17, 4));
 }
 
-} // namespace
+}  // namespace

@@ -156,7 +156,8 @@ TEST_F(DialogTest, WithoutDelegateNothingHappens) {
 TEST_F(DialogTest, SwallowsEveryTouchToWhatLiesBeneath) {
     int buttonClicks = 0, behindTouches = 0;
     // A button under the dialog, away from the frame, and a listener behind everything.
-    SpriteButton* under = SpriteButton::create("under.png", [&](Ref*) { ++buttonClicks; }, false, false);
+    SpriteButton* under = SpriteButton::create(
+        "under.png", [&](Ref*) { ++buttonClicks; }, false, false);
     ASSERT_NE(under, nullptr);
     under->setPosition(kOutsideFrame);
     scene->addChild(under, 5);
@@ -197,7 +198,8 @@ TEST_F(DialogTest, DelegateRemovingTheDialogRestoresTouchesBeneath) {
         }
     } closer;
     int clicks = 0;
-    SpriteButton* under = SpriteButton::create("under.png", [&](Ref*) { ++clicks; }, true, false);
+    SpriteButton* under = SpriteButton::create(
+        "under.png", [&](Ref*) { ++clicks; }, true, false);
     ASSERT_NE(under, nullptr);
     under->setPosition(kOutsideFrame);
     scene->addChild(under);
@@ -271,4 +273,4 @@ TEST_F(DialogTest, MissingFrameAndFontStillGiveAnAnswerableDialog) {
     EXPECT_EQ(rec.reports[0].button, "ok");
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,10 @@ inline bool writePicture(const std::string& root, const std::string& relPath, in
                          engine::Color4B c = engine::Color4B(200, 120, 40, 255)) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r; px[i + 1] = c.g; px[i + 2] = c.b; px[i + 3] = c.a;
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
     }
     std::vector<uint8_t> png;
     if (!engine::Image::encodePNG(px.data(), w, h, true, png)) return false;
@@ -53,4 +56,4 @@ inline void useAssetRoot(const std::string& root) {
     engine::FileUtils::getInstance()->setAssetRoot(root);
 }
 
-} // namespace widgettest
+}  // namespace widgettest

@@ -19,7 +19,7 @@ using namespace engine;
 namespace {
 
 const Vec2 kCentre(320, 480);
-const Vec2 kInside(340, 490);   // inside the 100 x 60 picture at the centre
+const Vec2 kInside(340, 490);  // inside the 100 x 60 picture at the centre
 const Vec2 kInside2(290, 470);
 const Vec2 kOutside(320, 600);
 
@@ -78,7 +78,12 @@ TEST_P(SpriteButtonPathTest, ClicksOnlyWhenTheRulesSaySo) {
     int clicks = 0;
     Ref* sender = nullptr;
     SpriteButton* button = SpriteButton::create(
-        "btn.png", [&](Ref* s) { ++clicks; sender = s; }, true, c.gray);
+        "btn.png",
+        [&](Ref* s) {
+            ++clicks;
+            sender = s;
+        },
+        true, c.gray);
     ASSERT_NE(button, nullptr);
     button->setPosition(kCentre);
     scene->addChild(button);
@@ -161,7 +166,8 @@ TEST_F(TouchWidgetsTest, SwallowingFlagDecidesWhetherNodesBehindSeeThePress) {
         scene->removeAllChildren();
         bool* seenBehind = addWitnessBehind();
         int clicks = 0;
-        SpriteButton* b = SpriteButton::create("btn.png", [&](Ref*) { ++clicks; }, swallow, false);
+        SpriteButton* b = SpriteButton::create(
+            "btn.png", [&](Ref*) { ++clicks; }, swallow, false);
         ASSERT_NE(b, nullptr);
         b->setPosition(kCentre);
         scene->addChild(b);
@@ -201,7 +207,8 @@ TEST_F(TouchWidgetsTest, HitTestFollowsScaleRotationAndAnchor) {
     for (const Case& c : cases) {
         scene->removeAllChildren();
         int clicks = 0;
-        SpriteButton* b = SpriteButton::create("wide.png", [&](Ref*) { ++clicks; }, true, false);
+        SpriteButton* b = SpriteButton::create(
+            "wide.png", [&](Ref*) { ++clicks; }, true, false);
         TouchSprite* t = TouchSprite::create("wide.png");
         ASSERT_TRUE(b && t);
         struct Counter : TouchSpriteDelegate {
@@ -251,7 +258,8 @@ TEST_F(TouchWidgetsTest, ButtonRemovedByItsOwnClickIsSafe) {
 
 TEST_F(TouchWidgetsTest, ButtonListenerIsQuietWhileTheButtonIsNotInARunningScene) {
     int clicks = 0;
-    SpriteButton* b = SpriteButton::create("btn.png", [&](Ref*) { ++clicks; }, true, false);
+    SpriteButton* b = SpriteButton::create(
+        "btn.png", [&](Ref*) { ++clicks; }, true, false);
     ASSERT_NE(b, nullptr);
     b->retain();
     b->setPosition(kCentre);
@@ -380,4 +388,4 @@ TEST_F(TouchWidgetsTest, TouchSpriteRemovedByItsDelegateIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
-} // namespace
+}  // namespace

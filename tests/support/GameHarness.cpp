@@ -25,8 +25,9 @@ GameHarness::GameHarness(const Options& options) : _options(options) {
 
     SimpleAudioEngine::end();
     SimpleAudioEngine::setDeviceOutputEnabled(false);
-    SimpleAudioEngine::getInstance()->setCallObserver(
-        [this](const std::string& call, const std::string& arg) { _audio.push_back({call, arg}); });
+    SimpleAudioEngine::getInstance()->setCallObserver([this](const std::string& call, const std::string& arg) {
+        _audio.push_back({call, arg});
+    });
 
     // The scene controller lives for the process; start it as a new process would.
     GameController* controller = GameController::getInstance();
@@ -61,7 +62,9 @@ Vec2 GameHarness::adaptedPoint(const Vec2& design, BorderType h, BorderType v) c
 }
 
 void GameHarness::tap(const Vec2& design, BorderType h, BorderType v) { _headless->tap(adaptedPoint(design, h, v)); }
-void GameHarness::press(const Vec2& design, BorderType h, BorderType v) { _headless->press(adaptedPoint(design, h, v)); }
+void GameHarness::press(const Vec2& design, BorderType h, BorderType v) {
+    _headless->press(adaptedPoint(design, h, v));
+}
 void GameHarness::move(const Vec2& design, BorderType h, BorderType v) { _headless->move(adaptedPoint(design, h, v)); }
 void GameHarness::release(const Vec2& design, BorderType h, BorderType v) {
     _headless->release(adaptedPoint(design, h, v));
@@ -80,7 +83,7 @@ Node* search(Node* node, const Match& match) {
     }
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 Node* GameHarness::findByName(const std::string& name, Node* root) const {
     return search(root ? root : runningScene(), [&](Node* n) { return n->getName() == name; });
@@ -96,4 +99,4 @@ std::string GameHarness::lastAudioArg(const std::string& call) const {
     return "";
 }
 
-} // namespace frosttest
+}  // namespace frosttest

@@ -18,7 +18,7 @@
 namespace engine {
 class Node;
 class Scene;
-} // namespace engine
+}  // namespace engine
 
 namespace frosttest {
 
@@ -91,4 +91,4 @@ private:
     AppDelegate _app;
 };
 
-} // namespace frosttest
+}  // namespace frosttest

@@ -50,7 +50,7 @@ void touch(GLView* view, void (GLView::*fn)(int, const int*, const float*, const
     Vec2 s = view->convertToScreen(p);
     (view->*fn)(1, &id, &s.x, &s.y);
 }
-} // namespace
+}  // namespace
 
 void Headless::press(const Vec2& p, int id) { touch(_view, &GLView::handleTouchesBegin, p, id); }
 void Headless::move(const Vec2& p, int id) { touch(_view, &GLView::handleTouchesMove, p, id); }
@@ -97,4 +97,4 @@ std::string describe(const Color4B& c) {
     return buf;
 }
 
-} // namespace frosttest
+}  // namespace frosttest

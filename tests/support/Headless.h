@@ -14,7 +14,7 @@ class GLViewHeadless;
 class Image;
 class Node;
 class Scene;
-} // namespace engine
+}  // namespace engine
 
 namespace frosttest {
 
@@ -58,4 +58,4 @@ private:
 bool colorNear(const engine::Color4B& a, const engine::Color4B& b, int tol);
 std::string describe(const engine::Color4B& c);
 
-} // namespace frosttest
+}  // namespace frosttest

@@ -32,4 +32,4 @@ void LogCapture::clear() {
     _lines.clear();
 }
 
-} // namespace frosttest
+}  // namespace frosttest

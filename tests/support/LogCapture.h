@@ -23,4 +23,4 @@ private:
     std::vector<std::string> _lines;
 };
 
-} // namespace frosttest
+}  // namespace frosttest

@@ -17,4 +17,4 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(_path, ec);
 }
 
-} // namespace frosttest
+}  // namespace frosttest

@@ -16,4 +16,4 @@ private:
     std::string _path;
 };
 
-} // namespace frosttest
+}  // namespace frosttest

@@ -29,4 +29,4 @@ Texture2D* solidPicture(const std::string& name, Color4B c, int w, int h) {
     return solidTexture(FileUtils::getInstance()->fullPathForFilename(name), c, w, h);
 }
 
-} // namespace frosttest
+}  // namespace frosttest

@@ -17,4 +17,4 @@ engine::Texture2D* solidTexture(const std::string& key, engine::Color4B color, i
 // finds it as if it were a file of the content pack.
 engine::Texture2D* solidPicture(const std::string& name, engine::Color4B color, int w = 16, int h = 16);
 
-} // namespace frosttest
+}  // namespace frosttest

@@ -202,185 +202,195 @@ void drawScene(Pic& p, int i) {
     cairo_t* cr = p.cr();
     double ground = row(130);
     switch (i) {
-        case 0:  // sunny meadow
-            sky(cr, hex(0x7fd3ff), hex(0xd8f4ff));
-            sun(cr, 600, row(840), 60);
-            clouds(cr, 5, 1, row(900), row(600));
-            hills(cr, ground - 120, 40, hex(0x9be070), 2);
-            hills(cr, ground, 30, hex(0x6cc24a), 3);
-            for (int k = 0; k < 14; ++k) {
-                Rng r(40 + k);
-                double x = r.range(0, W), y = r.range(ground + 20, H - 40);
-                flower(cr, x, y, 14, 5);
-                styleFill(cr, palette()[k % palette().size()], 2);
-            }
-            break;
-        case 1:  // beach
-            sky(cr, hex(0x4fc3f7), hex(0xb3ecff), 0, row(300));
-            sun(cr, 150, row(820), 56);
-            clouds(cr, 4, 11, row(900), row(650));
-            cairo_rectangle(cr, 0, row(420), W, 400);
-            styleFill(cr, hex(0x29b6f6), 0, 0.3);
-            for (int k = 0; k < 6; ++k) {
-                cairo_new_path(cr);
-                for (int x = 0; x <= W; x += 8) cairo_line_to(cr, x, row(400) + k * 40 + 6 * std::sin(x / 30.0 + k));
-                outlineOnly(cr, alpha(hex(0xffffff), 0.5), 4);
-            }
-            hills(cr, row(190), 20, hex(0xffe0a3), 12);
-            for (int k = 0; k < 5; ++k) {
-                star(cr, 80 + k * 150, ground + 120 + (k % 2) * 60, 20, 9, 5);
-                styleFill(cr, hex(0xff8a65), 3);
-            }
-            break;
-        case 2:  // snowy mountains
-            sky(cr, hex(0x9fc8ff), hex(0xeaf4ff));
-            for (int k = 0; k < 4; ++k) {
-                double x = k * 260 - 60, top = row(760 - (k % 2) * 120);
-                polygon(cr, {{x - 200, ground}, {x + 130, top}, {x + 460, ground}});
-                styleFill(cr, hex(0x8aa6d6), 5);
-                polygon(cr, {{x + 60, top + 70}, {x + 130, top}, {x + 200, top + 70}, {x + 160, top + 90}, {x + 130, top + 70}, {x + 100, top + 92}});
-                styleFill(cr, hex(0xffffff), 3);
-            }
-            hills(cr, ground, 25, hex(0xf4f9ff), 22);
-            snow(cr, 120, 23);
-            break;
-        case 3:  // starry night
-            sky(cr, hex(0x1a1f5c), hex(0x5c4bb0));
-            sparkles(cr, 70, 31, hex(0xfff3b0), 0, ground);
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-            circle(cr, 560, row(830), 70);
-            circle(cr, 595, row(850), 62);
-            styleFill(cr, hex(0xfff3b0), 0, 0.2);
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-            hills(cr, ground, 40, hex(0x3b3f8f), 32);
-            for (int k = 0; k < 5; ++k) house(cr, 40 + k * 150, ground + 20, 90, 140 + (k % 3) * 40, hex(0x6a5acd), 33 + k);
-            break;
-        case 4:  // candy land
-            sky(cr, hex(0xffc1e3), hex(0xfff0f8));
-            clouds(cr, 6, 41, row(950), row(500), 0.9);
-            hills(cr, ground - 60, 50, hex(0xff9ec4), 42);
-            for (int k = 0; k < 6; ++k) lollipop(cr, 40 + k * 140, ground + 40 - (k % 2) * 80, 180 + (k % 3) * 40, palette()[(k * 3) % palette().size()]);
-            hills(cr, ground + 40, 20, hex(0xffe3b0), 43);
-            break;
-        case 5:  // under the sea
-            sky(cr, hex(0x4dd0e1), hex(0x0d47a1));
-            bubblesDeco(cr, 40, 51);
+    case 0:  // sunny meadow
+        sky(cr, hex(0x7fd3ff), hex(0xd8f4ff));
+        sun(cr, 600, row(840), 60);
+        clouds(cr, 5, 1, row(900), row(600));
+        hills(cr, ground - 120, 40, hex(0x9be070), 2);
+        hills(cr, ground, 30, hex(0x6cc24a), 3);
+        for (int k = 0; k < 14; ++k) {
+            Rng r(40 + k);
+            double x = r.range(0, W), y = r.range(ground + 20, H - 40);
+            flower(cr, x, y, 14, 5);
+            styleFill(cr, palette()[k % palette().size()], 2);
+        }
+        break;
+    case 1:  // beach
+        sky(cr, hex(0x4fc3f7), hex(0xb3ecff), 0, row(300));
+        sun(cr, 150, row(820), 56);
+        clouds(cr, 4, 11, row(900), row(650));
+        cairo_rectangle(cr, 0, row(420), W, 400);
+        styleFill(cr, hex(0x29b6f6), 0, 0.3);
+        for (int k = 0; k < 6; ++k) {
+            cairo_new_path(cr);
+            for (int x = 0; x <= W; x += 8) cairo_line_to(cr, x, row(400) + k * 40 + 6 * std::sin(x / 30.0 + k));
+            outlineOnly(cr, alpha(hex(0xffffff), 0.5), 4);
+        }
+        hills(cr, row(190), 20, hex(0xffe0a3), 12);
+        for (int k = 0; k < 5; ++k) {
+            star(cr, 80 + k * 150, ground + 120 + (k % 2) * 60, 20, 9, 5);
+            styleFill(cr, hex(0xff8a65), 3);
+        }
+        break;
+    case 2:  // snowy mountains
+        sky(cr, hex(0x9fc8ff), hex(0xeaf4ff));
+        for (int k = 0; k < 4; ++k) {
+            double x = k * 260 - 60, top = row(760 - (k % 2) * 120);
+            polygon(cr, {{x - 200, ground}, {x + 130, top}, {x + 460, ground}});
+            styleFill(cr, hex(0x8aa6d6), 5);
+            polygon(cr, {{x + 60, top + 70},
+                         {x + 130, top},
+                         {x + 200, top + 70},
+                         {x + 160, top + 90},
+                         {x + 130, top + 70},
+                         {x + 100, top + 92}});
+            styleFill(cr, hex(0xffffff), 3);
+        }
+        hills(cr, ground, 25, hex(0xf4f9ff), 22);
+        snow(cr, 120, 23);
+        break;
+    case 3:  // starry night
+        sky(cr, hex(0x1a1f5c), hex(0x5c4bb0));
+        sparkles(cr, 70, 31, hex(0xfff3b0), 0, ground);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        circle(cr, 560, row(830), 70);
+        circle(cr, 595, row(850), 62);
+        styleFill(cr, hex(0xfff3b0), 0, 0.2);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        hills(cr, ground, 40, hex(0x3b3f8f), 32);
+        for (int k = 0; k < 5; ++k) house(cr, 40 + k * 150, ground + 20, 90, 140 + (k % 3) * 40, hex(0x6a5acd), 33 + k);
+        break;
+    case 4:  // candy land
+        sky(cr, hex(0xffc1e3), hex(0xfff0f8));
+        clouds(cr, 6, 41, row(950), row(500), 0.9);
+        hills(cr, ground - 60, 50, hex(0xff9ec4), 42);
+        for (int k = 0; k < 6; ++k)
+            lollipop(cr, 40 + k * 140, ground + 40 - (k % 2) * 80, 180 + (k % 3) * 40,
+                     palette()[(k * 3) % palette().size()]);
+        hills(cr, ground + 40, 20, hex(0xffe3b0), 43);
+        break;
+    case 5:  // under the sea
+        sky(cr, hex(0x4dd0e1), hex(0x0d47a1));
+        bubblesDeco(cr, 40, 51);
+        for (int k = 0; k < 7; ++k) {
+            Rng r(52 + k);
+            fish(cr, r.range(40, 720), r.range(200, 1000), r.range(70, 120), palette()[(k * 2 + 1) % palette().size()],
+                 k % 2);
+        }
+        hills(cr, ground, 30, hex(0xffd59e), 53);
+        for (int k = 0; k < 6; ++k) {
+            cairo_new_path(cr);
+            double x = 60 + k * 130;
+            cairo_move_to(cr, x, ground + 20);
+            cairo_curve_to(cr, x - 30, ground - 80, x + 30, ground - 140, x, ground - 220);
+            outlineOnly(cr, hex(0x43a047), 14);
+        }
+        break;
+    case 6:  // rainbow clouds
+        sky(cr, hex(0xb3e5fc), hex(0xfce4ec));
+        {
+            static const uint32_t rb[7] = {0xff5252, 0xffa040, 0xffeb3b, 0x66bb6a, 0x42a5f5, 0x7e57c2, 0xec407a};
             for (int k = 0; k < 7; ++k) {
-                Rng r(52 + k);
-                fish(cr, r.range(40, 720), r.range(200, 1000), r.range(70, 120), palette()[(k * 2 + 1) % palette().size()], k % 2);
-            }
-            hills(cr, ground, 30, hex(0xffd59e), 53);
-            for (int k = 0; k < 6; ++k) {
                 cairo_new_path(cr);
-                double x = 60 + k * 130;
-                cairo_move_to(cr, x, ground + 20);
-                cairo_curve_to(cr, x - 30, ground - 80, x + 30, ground - 140, x, ground - 220);
-                outlineOnly(cr, hex(0x43a047), 14);
+                cairo_arc(cr, 384, row(300), 420 - k * 34, M_PI, 2 * M_PI);
+                outlineOnly(cr, hex(rb[k]), 34);
             }
-            break;
-        case 6:  // rainbow clouds
-            sky(cr, hex(0xb3e5fc), hex(0xfce4ec));
-            {
-                static const uint32_t rb[7] = {0xff5252, 0xffa040, 0xffeb3b, 0x66bb6a, 0x42a5f5, 0x7e57c2, 0xec407a};
-                for (int k = 0; k < 7; ++k) {
-                    cairo_new_path(cr);
-                    cairo_arc(cr, 384, row(300), 420 - k * 34, M_PI, 2 * M_PI);
-                    outlineOnly(cr, hex(rb[k]), 34);
-                }
-            }
-            clouds(cr, 8, 61, row(500), row(150));
-            clouds(cr, 4, 62, row(950), row(750));
-            break;
-        case 7:  // forest
-            sky(cr, hex(0xc5f0a4), hex(0xf1ffe6));
-            for (int k = 0; k < 7; ++k) tree(cr, 20 + k * 120, row(320) - (k % 2) * 30, 260, k % 2 ? hex(0x4caf50) : hex(0x66bb6a));
-            hills(cr, ground, 20, hex(0x7cb342), 71);
-            for (int k = 0; k < 8; ++k) {
-                double x = 50 + k * 95, y = ground + 60 + (k % 2) * 70;
-                ellipse(cr, x, y, 22, 14);
-                styleFill(cr, hex(0xff5252), 3);
-                roundRect(cr, x - 6, y, 12, 20, 4);
-                styleFill(cr, hex(0xfff8e1), 2);
-            }
-            break;
-        case 8:  // desert
-            sky(cr, hex(0xffcc80), hex(0xfff3e0));
-            sun(cr, 560, row(800), 70);
-            hills(cr, ground - 100, 50, hex(0xffb74d), 81);
-            hills(cr, ground, 30, hex(0xffd180), 82);
-            for (int k = 0; k < 4; ++k) {
-                double x = 80 + k * 200, b = ground + 30 + (k % 2) * 40;
-                roundRect(cr, x - 22, b - 200, 44, 200, 22);
-                roundRect(cr, x - 70, b - 140, 30, 70, 15);
-                roundRect(cr, x + 40, b - 170, 30, 80, 15);
-                styleFill(cr, hex(0x66bb6a), 4);
-                flower(cr, x, b - 200, 12, 5);
-                styleFill(cr, hex(0xff80ab), 2);
-            }
-            break;
-        case 9:  // sunset city
-            sky(cr, hex(0xff8a65), hex(0xffe082));
-            sun(cr, 384, row(420), 110);
-            for (int k = 0; k < 9; ++k) house(cr, -20 + k * 90, ground, 80, 200 + (k * 37) % 180, k % 2 ? hex(0x7e57c2) : hex(0x9575cd), 90 + k);
-            hills(cr, ground + 10, 5, hex(0x5e35b1), 91);
-            break;
-        case 10:  // outer space
-            sky(cr, hex(0x0b0d3a), hex(0x2a1b6e));
-            sparkles(cr, 90, 101, hex(0xffffff));
-            planet(cr, 150, row(800), 70, hex(0xff7043), true);
-            planet(cr, 620, row(560), 50, hex(0x4fc3f7), false);
-            planet(cr, 560, row(900), 30, hex(0xba68c8), false);
-            hills(cr, ground, 20, hex(0x9e9e9e), 102);
-            for (int k = 0; k < 6; ++k) {
-                ellipse(cr, 70 + k * 130, ground + 60 + (k % 2) * 50, 30, 10);
-                setCol(cr, hex(0x757575));
-                cairo_fill(cr);
-            }
-            break;
-        case 11:  // party
-            dots(cr, hex(0xfff3b0), hex(0xffe082), 70, 16);
-            bunting(cr, row(930));
-            bunting(cr, row(780));
-            for (int k = 0; k < 5; ++k) {
-                double x = 80 + k * 150, y = row(560 + (k % 2) * 80);
-                cairo_new_path(cr);
-                cairo_move_to(cr, x, y + 70);
-                cairo_curve_to(cr, x + 10, y + 120, x - 10, y + 160, x, y + 200);
-                outlineOnly(cr, hex(0x9e9e9e), 2);
-                ellipse(cr, x, y, 50, 62);
-                styleFill(cr, palette()[(k * 2) % palette().size()], 4);
-                glint(cr, x - 30, y - 40, 14, 26, 0.6);
-            }
-            table(cr, ground - 40, hex(0x80deea));
-            break;
-        case 12:  // ice-cream stripes
-            stripes(cr, hex(0xffe0ec), hex(0xfff6f9), 48);
-            for (int k = 0; k < 6; ++k) {
-                double x = 70 + k * 130, y = row(700 - (k % 2) * 160);
-                polygon(cr, {{x - 34, y}, {x + 34, y}, {x, y + 110}});
-                styleFill(cr, hex(0xe8b36a), 4);
-                circle(cr, x, y - 10, 40);
-                styleFill(cr, palette()[(k * 5) % palette().size()], 4);
-            }
-            table(cr, ground - 40, hex(0xff9ec4));
-            break;
-        default:  // flower garden
-            sky(cr, hex(0xe1f5fe), hex(0xfff8e1));
-            clouds(cr, 4, 131, row(950), row(700));
-            hills(cr, ground - 60, 30, hex(0xaed581), 132);
-            for (int k = 0; k < 9; ++k) {
-                double x = 30 + k * 88, b = ground + 40 + (k % 2) * 50, h = 160 + (k % 3) * 60;
-                cairo_new_path(cr);
-                cairo_move_to(cr, x, b);
-                cairo_line_to(cr, x, b - h);
-                outlineOnly(cr, hex(0x558b2f), 8);
-                flower(cr, x, b - h, 40, 6);
-                styleFill(cr, palette()[(k * 7) % palette().size()], 4);
-                circle(cr, x, b - h, 14);
-                styleFill(cr, hex(0xffd23f), 3);
-            }
-            hills(cr, ground + 60, 15, hex(0x8bc34a), 133);
-            break;
+        }
+        clouds(cr, 8, 61, row(500), row(150));
+        clouds(cr, 4, 62, row(950), row(750));
+        break;
+    case 7:  // forest
+        sky(cr, hex(0xc5f0a4), hex(0xf1ffe6));
+        for (int k = 0; k < 7; ++k)
+            tree(cr, 20 + k * 120, row(320) - (k % 2) * 30, 260, k % 2 ? hex(0x4caf50) : hex(0x66bb6a));
+        hills(cr, ground, 20, hex(0x7cb342), 71);
+        for (int k = 0; k < 8; ++k) {
+            double x = 50 + k * 95, y = ground + 60 + (k % 2) * 70;
+            ellipse(cr, x, y, 22, 14);
+            styleFill(cr, hex(0xff5252), 3);
+            roundRect(cr, x - 6, y, 12, 20, 4);
+            styleFill(cr, hex(0xfff8e1), 2);
+        }
+        break;
+    case 8:  // desert
+        sky(cr, hex(0xffcc80), hex(0xfff3e0));
+        sun(cr, 560, row(800), 70);
+        hills(cr, ground - 100, 50, hex(0xffb74d), 81);
+        hills(cr, ground, 30, hex(0xffd180), 82);
+        for (int k = 0; k < 4; ++k) {
+            double x = 80 + k * 200, b = ground + 30 + (k % 2) * 40;
+            roundRect(cr, x - 22, b - 200, 44, 200, 22);
+            roundRect(cr, x - 70, b - 140, 30, 70, 15);
+            roundRect(cr, x + 40, b - 170, 30, 80, 15);
+            styleFill(cr, hex(0x66bb6a), 4);
+            flower(cr, x, b - 200, 12, 5);
+            styleFill(cr, hex(0xff80ab), 2);
+        }
+        break;
+    case 9:  // sunset city
+        sky(cr, hex(0xff8a65), hex(0xffe082));
+        sun(cr, 384, row(420), 110);
+        for (int k = 0; k < 9; ++k)
+            house(cr, -20 + k * 90, ground, 80, 200 + (k * 37) % 180, k % 2 ? hex(0x7e57c2) : hex(0x9575cd), 90 + k);
+        hills(cr, ground + 10, 5, hex(0x5e35b1), 91);
+        break;
+    case 10:  // outer space
+        sky(cr, hex(0x0b0d3a), hex(0x2a1b6e));
+        sparkles(cr, 90, 101, hex(0xffffff));
+        planet(cr, 150, row(800), 70, hex(0xff7043), true);
+        planet(cr, 620, row(560), 50, hex(0x4fc3f7), false);
+        planet(cr, 560, row(900), 30, hex(0xba68c8), false);
+        hills(cr, ground, 20, hex(0x9e9e9e), 102);
+        for (int k = 0; k < 6; ++k) {
+            ellipse(cr, 70 + k * 130, ground + 60 + (k % 2) * 50, 30, 10);
+            setCol(cr, hex(0x757575));
+            cairo_fill(cr);
+        }
+        break;
+    case 11:  // party
+        dots(cr, hex(0xfff3b0), hex(0xffe082), 70, 16);
+        bunting(cr, row(930));
+        bunting(cr, row(780));
+        for (int k = 0; k < 5; ++k) {
+            double x = 80 + k * 150, y = row(560 + (k % 2) * 80);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, y + 70);
+            cairo_curve_to(cr, x + 10, y + 120, x - 10, y + 160, x, y + 200);
+            outlineOnly(cr, hex(0x9e9e9e), 2);
+            ellipse(cr, x, y, 50, 62);
+            styleFill(cr, palette()[(k * 2) % palette().size()], 4);
+            glint(cr, x - 30, y - 40, 14, 26, 0.6);
+        }
+        table(cr, ground - 40, hex(0x80deea));
+        break;
+    case 12:  // ice-cream stripes
+        stripes(cr, hex(0xffe0ec), hex(0xfff6f9), 48);
+        for (int k = 0; k < 6; ++k) {
+            double x = 70 + k * 130, y = row(700 - (k % 2) * 160);
+            polygon(cr, {{x - 34, y}, {x + 34, y}, {x, y + 110}});
+            styleFill(cr, hex(0xe8b36a), 4);
+            circle(cr, x, y - 10, 40);
+            styleFill(cr, palette()[(k * 5) % palette().size()], 4);
+        }
+        table(cr, ground - 40, hex(0xff9ec4));
+        break;
+    default:  // flower garden
+        sky(cr, hex(0xe1f5fe), hex(0xfff8e1));
+        clouds(cr, 4, 131, row(950), row(700));
+        hills(cr, ground - 60, 30, hex(0xaed581), 132);
+        for (int k = 0; k < 9; ++k) {
+            double x = 30 + k * 88, b = ground + 40 + (k % 2) * 50, h = 160 + (k % 3) * 60;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, b);
+            cairo_line_to(cr, x, b - h);
+            outlineOnly(cr, hex(0x558b2f), 8);
+            flower(cr, x, b - h, 40, 6);
+            styleFill(cr, palette()[(k * 7) % palette().size()], 4);
+            circle(cr, x, b - h, 14);
+            styleFill(cr, hex(0xffd23f), 3);
+        }
+        hills(cr, ground + 60, 15, hex(0x8bc34a), 133);
+        break;
     }
 }
 

@@ -52,10 +52,17 @@ void symbolStroke(cairo_t* cr, double lw, Col c) {
 }
 
 void symHome(cairo_t* cr, double cx, double cy, double s) {
-    polygon(cr, {{cx, cy - s * 0.5}, {cx + s * 0.5, cy - s * 0.02}, {cx + s * 0.34, cy - s * 0.02},
-                 {cx + s * 0.34, cy + s * 0.42}, {cx + s * 0.1, cy + s * 0.42}, {cx + s * 0.1, cy + s * 0.15},
-                 {cx - s * 0.1, cy + s * 0.15}, {cx - s * 0.1, cy + s * 0.42}, {cx - s * 0.34, cy + s * 0.42},
-                 {cx - s * 0.34, cy - s * 0.02}, {cx - s * 0.5, cy - s * 0.02}});
+    polygon(cr, {{cx, cy - s * 0.5},
+                 {cx + s * 0.5, cy - s * 0.02},
+                 {cx + s * 0.34, cy - s * 0.02},
+                 {cx + s * 0.34, cy + s * 0.42},
+                 {cx + s * 0.1, cy + s * 0.42},
+                 {cx + s * 0.1, cy + s * 0.15},
+                 {cx - s * 0.1, cy + s * 0.15},
+                 {cx - s * 0.1, cy + s * 0.42},
+                 {cx - s * 0.34, cy + s * 0.42},
+                 {cx - s * 0.34, cy - s * 0.02},
+                 {cx - s * 0.5, cy - s * 0.02}});
     symbolPaint(cr, 5, hex(0xffffff));
 }
 
@@ -77,15 +84,23 @@ void symHeart(cairo_t* cr, double cx, double cy, double s, Col c) {
 
 void symArrow(cairo_t* cr, double cx, double cy, double s, int dir) {
     double d = dir;
-    polygon(cr, {{cx + d * s * 0.5, cy}, {cx + d * s * 0.02, cy - s * 0.45}, {cx + d * s * 0.02, cy - s * 0.2},
-                 {cx - d * s * 0.45, cy - s * 0.2}, {cx - d * s * 0.45, cy + s * 0.2}, {cx + d * s * 0.02, cy + s * 0.2},
+    polygon(cr, {{cx + d * s * 0.5, cy},
+                 {cx + d * s * 0.02, cy - s * 0.45},
+                 {cx + d * s * 0.02, cy - s * 0.2},
+                 {cx - d * s * 0.45, cy - s * 0.2},
+                 {cx - d * s * 0.45, cy + s * 0.2},
+                 {cx + d * s * 0.02, cy + s * 0.2},
                  {cx + d * s * 0.02, cy + s * 0.45}});
     symbolPaint(cr, 5, hex(0xffffff));
 }
 
 void symSpeaker(cairo_t* cr, double cx, double cy, double s, bool on) {
-    polygon(cr, {{cx - s * 0.45, cy - s * 0.15}, {cx - s * 0.22, cy - s * 0.15}, {cx + s * 0.05, cy - s * 0.4},
-                 {cx + s * 0.05, cy + s * 0.4}, {cx - s * 0.22, cy + s * 0.15}, {cx - s * 0.45, cy + s * 0.15}});
+    polygon(cr, {{cx - s * 0.45, cy - s * 0.15},
+                 {cx - s * 0.22, cy - s * 0.15},
+                 {cx + s * 0.05, cy - s * 0.4},
+                 {cx + s * 0.05, cy + s * 0.4},
+                 {cx - s * 0.22, cy + s * 0.15},
+                 {cx - s * 0.45, cy + s * 0.15}});
     symbolPaint(cr, 4, hex(0xffffff));
     if (on) {
         for (int k = 1; k <= 2; ++k) {
@@ -286,23 +301,34 @@ void makeButtons(Pack& pack) {
         sym(p.cr(), size / 2.0, size / 2.0 - 2, r);
         pack.png(rel, p, "buttons");
     };
-    round("ui/icon/btn_home.png", 84, hex(0xff8a3d), [](cairo_t* cr, double x, double y, double r) { symHome(cr, x, y, r * 1.05); });
-    round("ui/icon/btn_email.png", 84, hex(0x38b6ff), [](cairo_t* cr, double x, double y, double r) { symMail(cr, x, y, r * 1.05); });
-    round("ui/icon/btn_favorite.png", 84, hex(0xff5a9a), [](cairo_t* cr, double x, double y, double r) { symHeart(cr, x, y, r * 0.95, hex(0xffffff)); });
-    round("ui/icon/btn_back.png", 100, hex(0xffb020), [](cairo_t* cr, double x, double y, double r) { symArrow(cr, x, y, r * 1.1, -1); });
-    round("ui/icon/btn_next.png", 100, hex(0x5fcf4f), [](cairo_t* cr, double x, double y, double r) { symArrow(cr, x, y, r * 1.1, 1); });
-    round("ui/home/btn_start.png", 200, hex(0x5fcf4f), [](cairo_t* cr, double x, double y, double r) { symPlay(cr, x + r * 0.08, y, r * 1.0); });
-    round("ui/home/btn_favorite.png", 150, hex(0xff5a9a), [](cairo_t* cr, double x, double y, double r) { symHeart(cr, x, y, r * 0.95, hex(0xffffff)); });
+    round("ui/icon/btn_home.png", 84, hex(0xff8a3d),
+          [](cairo_t* cr, double x, double y, double r) { symHome(cr, x, y, r * 1.05); });
+    round("ui/icon/btn_email.png", 84, hex(0x38b6ff),
+          [](cairo_t* cr, double x, double y, double r) { symMail(cr, x, y, r * 1.05); });
+    round("ui/icon/btn_favorite.png", 84, hex(0xff5a9a),
+          [](cairo_t* cr, double x, double y, double r) { symHeart(cr, x, y, r * 0.95, hex(0xffffff)); });
+    round("ui/icon/btn_back.png", 100, hex(0xffb020),
+          [](cairo_t* cr, double x, double y, double r) { symArrow(cr, x, y, r * 1.1, -1); });
+    round("ui/icon/btn_next.png", 100, hex(0x5fcf4f),
+          [](cairo_t* cr, double x, double y, double r) { symArrow(cr, x, y, r * 1.1, 1); });
+    round("ui/home/btn_start.png", 200, hex(0x5fcf4f),
+          [](cairo_t* cr, double x, double y, double r) { symPlay(cr, x + r * 0.08, y, r * 1.0); });
+    round("ui/home/btn_favorite.png", 150, hex(0xff5a9a),
+          [](cairo_t* cr, double x, double y, double r) { symHeart(cr, x, y, r * 0.95, hex(0xffffff)); });
     round("ui/home/btn_moregames_big.png", 150, hex(0x8c6cff), [](cairo_t* cr, double x, double y, double r) {
         static const uint32_t c[4] = {0xffc93c, 0xff5a7a, 0x38b6ff, 0x8bd346};
         for (int k = 0; k < 4; ++k) {
-            roundRect(cr, x - r * 0.42 + (k % 2) * r * 0.46, y - r * 0.42 + (k / 2) * r * 0.46, r * 0.38, r * 0.38, r * 0.1);
+            roundRect(cr, x - r * 0.42 + (k % 2) * r * 0.46, y - r * 0.42 + (k / 2) * r * 0.46, r * 0.38, r * 0.38,
+                      r * 0.1);
             symbolPaint(cr, 4, hex(c[k]));
         }
     });
-    round("ui/home/btn_sound_on.png", 80, hex(0x38b6ff), [](cairo_t* cr, double x, double y, double r) { symSpeaker(cr, x, y, r * 1.1, true); });
-    round("ui/home/btn_sound_off.png", 80, hex(0x9aa5b1), [](cairo_t* cr, double x, double y, double r) { symSpeaker(cr, x, y, r * 1.1, false); });
-    round("spriteButton/dec_btn_close.png", 56, hex(0xff4f6b), [](cairo_t* cr, double x, double y, double r) { symClose(cr, x, y, r * 1.1); });
+    round("ui/home/btn_sound_on.png", 80, hex(0x38b6ff),
+          [](cairo_t* cr, double x, double y, double r) { symSpeaker(cr, x, y, r * 1.1, true); });
+    round("ui/home/btn_sound_off.png", 80, hex(0x9aa5b1),
+          [](cairo_t* cr, double x, double y, double r) { symSpeaker(cr, x, y, r * 1.1, false); });
+    round("spriteButton/dec_btn_close.png", 56, hex(0xff4f6b),
+          [](cairo_t* cr, double x, double y, double r) { symClose(cr, x, y, r * 1.1); });
     round("spriteButton/dec_btn_zoom.png", 56, hex(0x38b6ff), [](cairo_t* cr, double x, double y, double r) {
         cairo_new_path(cr);
         cairo_arc(cr, x, y, r * 0.42, -M_PI * 0.9, M_PI * 0.4);
@@ -310,10 +336,14 @@ void makeButtons(Pack& pack) {
         polygon(cr, {{x - r * 0.62, y - r * 0.05}, {x - r * 0.28, y - r * 0.05}, {x - r * 0.45, y - r * 0.5}});
         symbolPaint(cr, 3, hex(0xffffff));
     });
-    round("favorite/btn_close.png", 56, hex(0xff4f6b), [](cairo_t* cr, double x, double y, double r) { symClose(cr, x, y, r * 1.1); });
-    round("minigame/pause.png", 70, hex(0xffb020), [](cairo_t* cr, double x, double y, double r) { symPause(cr, x, y, r * 1.0); });
-    round("minigame/fit_reset.png", 140, hex(0xff8a3d), [](cairo_t* cr, double x, double y, double r) { symReset(cr, x, y, r * 1.1); });
-    round("minigame/fit_play.png", 140, hex(0x5fcf4f), [](cairo_t* cr, double x, double y, double r) { symPlay(cr, x + r * 0.08, y, r); });
+    round("favorite/btn_close.png", 56, hex(0xff4f6b),
+          [](cairo_t* cr, double x, double y, double r) { symClose(cr, x, y, r * 1.1); });
+    round("minigame/pause.png", 70, hex(0xffb020),
+          [](cairo_t* cr, double x, double y, double r) { symPause(cr, x, y, r * 1.0); });
+    round("minigame/fit_reset.png", 140, hex(0xff8a3d),
+          [](cairo_t* cr, double x, double y, double r) { symReset(cr, x, y, r * 1.1); });
+    round("minigame/fit_play.png", 140, hex(0x5fcf4f),
+          [](cairo_t* cr, double x, double y, double r) { symPlay(cr, x + r * 0.08, y, r); });
 
     // The reset tab peeks out at the right of the decoration board.
     {
@@ -332,10 +362,14 @@ void makeButtons(Pack& pack) {
         sym(p.cr(), w / 2.0, (h - 6) / 2.0 + 1, h * 0.5);
         pack.png(rel, p, "buttons");
     };
-    pill("favorite/btn_back.png", 100, 80, hex(0xffb020), [](cairo_t* cr, double x, double y, double s) { symArrow(cr, x, y, s * 1.1, -1); });
-    pill("favorite/btn_edit.png", 100, 80, hex(0x38b6ff), [](cairo_t* cr, double x, double y, double s) { symPencil(cr, x, y, s * 1.1); });
-    pill("favorite/btn_done.png", 100, 80, hex(0x5fcf4f), [](cairo_t* cr, double x, double y, double s) { symCheck(cr, x, y, s * 1.0); });
-    pill("favorite/btn_email.png", 120, 90, hex(0x38b6ff), [](cairo_t* cr, double x, double y, double s) { symMail(cr, x, y, s * 1.05); });
+    pill("favorite/btn_back.png", 100, 80, hex(0xffb020),
+         [](cairo_t* cr, double x, double y, double s) { symArrow(cr, x, y, s * 1.1, -1); });
+    pill("favorite/btn_edit.png", 100, 80, hex(0x38b6ff),
+         [](cairo_t* cr, double x, double y, double s) { symPencil(cr, x, y, s * 1.1); });
+    pill("favorite/btn_done.png", 100, 80, hex(0x5fcf4f),
+         [](cairo_t* cr, double x, double y, double s) { symCheck(cr, x, y, s * 1.0); });
+    pill("favorite/btn_email.png", 120, 90, hex(0x38b6ff),
+         [](cairo_t* cr, double x, double y, double s) { symMail(cr, x, y, s * 1.05); });
     auto word = [&](const std::string& rel, int w, int h, Col c, const std::string& label, int arrow) {
         Pic p(w, h);
         cairo_t* cr = p.cr();

@@ -15,9 +15,9 @@ constexpr int kDecoCount = 19;
 constexpr int kSceneCount = 14;
 
 struct Flavour {
-    const char* name;   // shown on the label
-    const char* icon;   // file name inside pickjuice/flavor/
-    int h, s, b;        // colour shift of the slush picture
+    const char* name;  // shown on the label
+    const char* icon;  // file name inside pickjuice/flavor/
+    int h, s, b;       // colour shift of the slush picture
 };
 const Flavour& flavour(int i);
 // The flavour's colour as the recoloured slush shows it.

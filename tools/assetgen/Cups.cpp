@@ -14,7 +14,23 @@ namespace {
 using namespace geo;
 
 enum class Shape { Taper, Belly, Waist, Scallop, Stem, Chunky };
-enum class Pattern { Stripes, Dots, Hearts, Stars, Zigzag, Waves, Checks, Bubbles, Flowers, Snow, Rainbow, Face, Diamonds, Plain, Swirl };
+enum class Pattern {
+    Stripes,
+    Dots,
+    Hearts,
+    Stars,
+    Zigzag,
+    Waves,
+    Checks,
+    Bubbles,
+    Flowers,
+    Snow,
+    Rainbow,
+    Face,
+    Diamonds,
+    Plain,
+    Swirl
+};
 
 struct CupStyle {
     Col body;
@@ -25,25 +41,22 @@ struct CupStyle {
 };
 
 CupStyle cupStyle(int i) {
-    static const uint32_t bodies[29] = {0x4fc3f7, 0xff6f91, 0xffb74d, 0x81c784, 0xba68c8, 0xffd54f, 0x4db6ac,
-                                       0xf06292, 0x7986cb, 0xaed581, 0xff8a65, 0x64b5f6, 0xce93d8, 0x4dd0e1,
-                                       0xffa726, 0x9575cd, 0xe57373, 0x26c6da, 0xdce775, 0xf48fb1, 0x90caf9,
-                                       0xffcc80, 0x80cbc4, 0xb39ddb, 0xff7043, 0x66bb6a, 0xfff176, 0x5c6bc0,
-                                       0xec407a};
-    static const uint32_t accents[29] = {0xffffff, 0xfff59d, 0xff5252, 0xffffff, 0xffeb3b, 0xff4081, 0xfff176,
-                                        0xffffff, 0xffd740, 0xff80ab, 0xffffff, 0xffee58, 0xffffff, 0xff6e40,
-                                        0xffffff, 0xb2ff59, 0xffffff, 0xffff8d, 0x7c4dff, 0xffffff, 0xff4081,
-                                        0x8d6e63, 0xffffff, 0xffe57f, 0xfff9c4, 0xffffff, 0xff7043, 0xffffff,
-                                        0xffd54f};
-    static const Pattern pats[29] = {Pattern::Stripes, Pattern::Hearts, Pattern::Dots, Pattern::Flowers,
-                                     Pattern::Stars, Pattern::Face, Pattern::Waves, Pattern::Checks,
-                                     Pattern::Snow, Pattern::Zigzag, Pattern::Bubbles, Pattern::Rainbow,
-                                     Pattern::Diamonds, Pattern::Swirl, Pattern::Plain, Pattern::Dots,
-                                     Pattern::Face, Pattern::Stripes, Pattern::Stars, Pattern::Hearts,
-                                     Pattern::Snow, Pattern::Checks, Pattern::Flowers, Pattern::Waves,
-                                     Pattern::Zigzag, Pattern::Face, Pattern::Bubbles, Pattern::Diamonds,
-                                     Pattern::Rainbow};
-    static const Shape shapes[6] = {Shape::Taper, Shape::Belly, Shape::Waist, Shape::Scallop, Shape::Stem, Shape::Chunky};
+    static const uint32_t bodies[29] = {0x4fc3f7, 0xff6f91, 0xffb74d, 0x81c784, 0xba68c8, 0xffd54f, 0x4db6ac, 0xf06292,
+                                        0x7986cb, 0xaed581, 0xff8a65, 0x64b5f6, 0xce93d8, 0x4dd0e1, 0xffa726, 0x9575cd,
+                                        0xe57373, 0x26c6da, 0xdce775, 0xf48fb1, 0x90caf9, 0xffcc80, 0x80cbc4, 0xb39ddb,
+                                        0xff7043, 0x66bb6a, 0xfff176, 0x5c6bc0, 0xec407a};
+    static const uint32_t accents[29] = {0xffffff, 0xfff59d, 0xff5252, 0xffffff, 0xffeb3b, 0xff4081, 0xfff176, 0xffffff,
+                                         0xffd740, 0xff80ab, 0xffffff, 0xffee58, 0xffffff, 0xff6e40, 0xffffff, 0xb2ff59,
+                                         0xffffff, 0xffff8d, 0x7c4dff, 0xffffff, 0xff4081, 0x8d6e63, 0xffffff, 0xffe57f,
+                                         0xfff9c4, 0xffffff, 0xff7043, 0xffffff, 0xffd54f};
+    static const Pattern pats[29] = {
+        Pattern::Stripes,  Pattern::Hearts, Pattern::Dots,    Pattern::Flowers,  Pattern::Stars,   Pattern::Face,
+        Pattern::Waves,    Pattern::Checks, Pattern::Snow,    Pattern::Zigzag,   Pattern::Bubbles, Pattern::Rainbow,
+        Pattern::Diamonds, Pattern::Swirl,  Pattern::Plain,   Pattern::Dots,     Pattern::Face,    Pattern::Stripes,
+        Pattern::Stars,    Pattern::Hearts, Pattern::Snow,    Pattern::Checks,   Pattern::Flowers, Pattern::Waves,
+        Pattern::Zigzag,   Pattern::Face,   Pattern::Bubbles, Pattern::Diamonds, Pattern::Rainbow};
+    static const Shape shapes[6] = {Shape::Taper,   Shape::Belly, Shape::Waist,
+                                    Shape::Scallop, Shape::Stem,  Shape::Chunky};
     CupStyle s;
     s.body = hex(bodies[i]);
     s.accent = hex(accents[i]);
@@ -62,7 +75,9 @@ double innerHalf(double y) {
 }
 
 // Bottom of the cup body (the foot of a stem cup sits below it).
-double bodyBottom(const CupStyle& s) { return s.shape == Shape::Stem ? 470 : (s.shape == Shape::Chunky ? 506 : kOuterBotY); }
+double bodyBottom(const CupStyle& s) {
+    return s.shape == Shape::Stem ? 470 : (s.shape == Shape::Chunky ? 506 : kOuterBotY);
+}
 
 // Half width of the outside wall at row y (between kOuterTopY and the body bottom).
 double outerHalf(const CupStyle& s, double y) {
@@ -70,11 +85,11 @@ double outerHalf(const CupStyle& s, double y) {
     double t = std::clamp((bot - y) / (bot - kOuterTopY), 0.0, 1.0);
     double base = innerHalf(std::min(y, kInnerBotY)) + 11;
     switch (s.shape) {
-        case Shape::Belly: return base + 14 * std::sin(M_PI * std::pow(t, 0.8));
-        case Shape::Waist: return base + 12 * (std::cos(2 * M_PI * t) + 1) / 2;
-        case Shape::Scallop: return base + 7 * std::fabs(std::sin(5 * M_PI * t));
-        case Shape::Chunky: return base + 6 + 4 * (1 - t);
-        default: return base;
+    case Shape::Belly: return base + 14 * std::sin(M_PI * std::pow(t, 0.8));
+    case Shape::Waist: return base + 12 * (std::cos(2 * M_PI * t) + 1) / 2;
+    case Shape::Scallop: return base + 7 * std::fabs(std::sin(5 * M_PI * t));
+    case Shape::Chunky: return base + 6 + 4 * (1 - t);
+    default: return base;
     }
 }
 
@@ -157,146 +172,145 @@ void pattern(cairo_t* cr, const CupStyle& s, int idx) {
     Col b = alpha(lighten(s.body, 0.2), 0.85);
     Rng rng(1000 + idx);
     switch (s.pattern) {
-        case Pattern::Stripes:
-            for (int k = -6; k < 12; ++k) {
-                cairo_new_path(cr);
-                cairo_move_to(cr, k * 44, 0);
-                cairo_line_to(cr, k * 44 + 18, 0);
-                cairo_line_to(cr, k * 44 + 18 - 120, 520);
-                cairo_line_to(cr, k * 44 - 120, 520);
-                cairo_close_path(cr);
-                setCol(cr, alpha(s.accent, 0.55));
+    case Pattern::Stripes:
+        for (int k = -6; k < 12; ++k) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, k * 44, 0);
+            cairo_line_to(cr, k * 44 + 18, 0);
+            cairo_line_to(cr, k * 44 + 18 - 120, 520);
+            cairo_line_to(cr, k * 44 - 120, 520);
+            cairo_close_path(cr);
+            setCol(cr, alpha(s.accent, 0.55));
+            cairo_fill(cr);
+        }
+        break;
+    case Pattern::Dots:
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c) {
+                circle(cr, 20 + c * 42 + (r % 2) * 21, 70 + r * 46, 10);
+                setCol(cr, a);
                 cairo_fill(cr);
             }
-            break;
-        case Pattern::Dots:
-            for (int r = 0; r < 9; ++r)
-                for (int c = 0; c < 9; ++c) {
-                    circle(cr, 20 + c * 42 + (r % 2) * 21, 70 + r * 46, 10);
+        break;
+    case Pattern::Hearts:
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) {
+                heart(cr, 50 + c * 66 + (r % 2) * 33, 110 + r * 80, 34);
+                styleFill(cr, alpha(s.accent, 0.9), 2.5);
+            }
+        break;
+    case Pattern::Stars:
+        for (int k = 0; k < 16; ++k) {
+            double x = rng.range(40, 320), y = rng.range(80, 440), r = rng.range(12, 24);
+            star(cr, x, y, r, r * 0.5, 5, rng.range(-100, -80));
+            styleFill(cr, alpha(s.accent, 0.9), 2.5);
+        }
+        break;
+    case Pattern::Zigzag:
+        for (int band = 0; band < 4; ++band) {
+            double y = 120 + band * 90;
+            cairo_new_path(cr);
+            for (int k = 0; k <= 16; ++k) cairo_line_to(cr, k * 24, y + ((k % 2) ? -16 : 16));
+            cairo_set_line_width(cr, 12);
+            setCol(cr, band % 2 ? a : b);
+            cairo_stroke(cr);
+        }
+        break;
+    case Pattern::Waves:
+        for (int band = 0; band < 5; ++band) {
+            double y = 100 + band * 80;
+            cairo_new_path(cr);
+            for (int x = 0; x <= 360; x += 6) cairo_line_to(cr, x, y + 12 * std::sin(x / 22.0 + band));
+            cairo_set_line_width(cr, 14);
+            setCol(cr, band % 2 ? alpha(s.accent, 0.75) : alpha(darken(s.body, 0.1), 0.6));
+            cairo_stroke(cr);
+        }
+        break;
+    case Pattern::Checks:
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 12; ++c)
+                if ((r + c) % 2 == 0) {
+                    cairo_rectangle(cr, c * 32, 330 + r * 32, 32, 32);
                     setCol(cr, a);
                     cairo_fill(cr);
                 }
-            break;
-        case Pattern::Hearts:
-            for (int r = 0; r < 5; ++r)
-                for (int c = 0; c < 5; ++c) {
-                    heart(cr, 50 + c * 66 + (r % 2) * 33, 110 + r * 80, 34);
-                    styleFill(cr, alpha(s.accent, 0.9), 2.5);
-                }
-            break;
-        case Pattern::Stars:
-            for (int k = 0; k < 16; ++k) {
-                double x = rng.range(40, 320), y = rng.range(80, 440), r = rng.range(12, 24);
-                star(cr, x, y, r, r * 0.5, 5, rng.range(-100, -80));
-                styleFill(cr, alpha(s.accent, 0.9), 2.5);
-            }
-            break;
-        case Pattern::Zigzag:
-            for (int band = 0; band < 4; ++band) {
-                double y = 120 + band * 90;
-                cairo_new_path(cr);
-                for (int k = 0; k <= 16; ++k) cairo_line_to(cr, k * 24, y + ((k % 2) ? -16 : 16));
-                cairo_set_line_width(cr, 12);
-                setCol(cr, band % 2 ? a : b);
-                cairo_stroke(cr);
-            }
-            break;
-        case Pattern::Waves:
-            for (int band = 0; band < 5; ++band) {
-                double y = 100 + band * 80;
-                cairo_new_path(cr);
-                for (int x = 0; x <= 360; x += 6) cairo_line_to(cr, x, y + 12 * std::sin(x / 22.0 + band));
-                cairo_set_line_width(cr, 14);
-                setCol(cr, band % 2 ? alpha(s.accent, 0.75) : alpha(darken(s.body, 0.1), 0.6));
-                cairo_stroke(cr);
-            }
-            break;
-        case Pattern::Checks:
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 12; ++c)
-                    if ((r + c) % 2 == 0) {
-                        cairo_rectangle(cr, c * 32, 330 + r * 32, 32, 32);
-                        setCol(cr, a);
-                        cairo_fill(cr);
-                    }
-            break;
-        case Pattern::Bubbles:
-            for (int k = 0; k < 22; ++k) {
-                double x = rng.range(30, 330), y = rng.range(60, 460), r = rng.range(6, 22);
-                circle(cr, x, y, r);
-                cairo_set_line_width(cr, 4);
-                setCol(cr, a);
-                cairo_stroke(cr);
-                circle(cr, x - r * 0.35, y - r * 0.35, r * 0.25);
-                cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-                cairo_fill(cr);
-            }
-            break;
-        case Pattern::Flowers:
-            for (int k = 0; k < 9; ++k) {
-                double x = 60 + (k % 3) * 120 + (k / 3 % 2) * 30, y = 110 + (k / 3) * 130, r = 30;
-                flower(cr, x, y, r, 5);
-                styleFill(cr, alpha(s.accent, 0.9), 2.5);
-                circle(cr, x, y, r * 0.3);
-                styleFill(cr, hex(0xffd54f), 2);
-            }
-            break;
-        case Pattern::Snow:
-            for (int k = 0; k < 12; ++k) {
-                double x = rng.range(40, 320), y = rng.range(70, 440), r = rng.range(12, 22);
-                cairo_new_path(cr);
-                for (int arm = 0; arm < 6; ++arm) {
-                    double an = arm * M_PI / 3;
-                    cairo_move_to(cr, x, y);
-                    cairo_line_to(cr, x + r * std::cos(an), y + r * std::sin(an));
-                    double mx = x + r * 0.6 * std::cos(an), my = y + r * 0.6 * std::sin(an);
-                    cairo_move_to(cr, mx, my);
-                    cairo_line_to(cr, mx + r * 0.3 * std::cos(an + 0.8), my + r * 0.3 * std::sin(an + 0.8));
-                    cairo_move_to(cr, mx, my);
-                    cairo_line_to(cr, mx + r * 0.3 * std::cos(an - 0.8), my + r * 0.3 * std::sin(an - 0.8));
-                }
-                cairo_set_line_width(cr, 4);
-                setCol(cr, a);
-                cairo_stroke(cr);
-            }
-            break;
-        case Pattern::Rainbow: {
-            static const uint32_t rb[6] = {0xff5252, 0xffa040, 0xffeb3b, 0x66bb6a, 0x42a5f5, 0xab47bc};
-            for (int k = 0; k < 6; ++k) {
-                cairo_rectangle(cr, 0, 300 + k * 24, 360, 24);
-                setCol(cr, alpha(hex(rb[k]), 0.7));
-                cairo_fill(cr);
-            }
-            break;
+        break;
+    case Pattern::Bubbles:
+        for (int k = 0; k < 22; ++k) {
+            double x = rng.range(30, 330), y = rng.range(60, 460), r = rng.range(6, 22);
+            circle(cr, x, y, r);
+            cairo_set_line_width(cr, 4);
+            setCol(cr, a);
+            cairo_stroke(cr);
+            circle(cr, x - r * 0.35, y - r * 0.35, r * 0.25);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+            cairo_fill(cr);
         }
-        case Pattern::Face:
-            // A big friendly face low on the cup, where the slush shows behind it.
-            face(cr, kCupCx, 330, 110, idx % 2 ? Mood::Grin : Mood::Happy);
-            break;
-        case Pattern::Diamonds:
-            for (int r = 0; r < 6; ++r)
-                for (int c = 0; c < 7; ++c) {
-                    double x = 10 + c * 56 + (r % 2) * 28, y = 90 + r * 64;
-                    polygon(cr, {{x, y - 22}, {x + 14, y}, {x, y + 22}, {x - 14, y}});
-                    setCol(cr, r % 2 ? a : b);
-                    cairo_fill(cr);
-                }
-            break;
-        case Pattern::Swirl:
-            for (int k = 0; k < 3; ++k) {
-                double cx = 90 + k * 90, cy = 200 + (k % 2) * 140;
-                cairo_new_path(cr);
-                for (int t = 0; t < 90; ++t) {
-                    double an = t * 0.2, rr = t * 0.55;
-                    cairo_line_to(cr, cx + rr * std::cos(an), cy + rr * std::sin(an));
-                }
-                cairo_set_line_width(cr, 8);
-                setCol(cr, a);
-                cairo_stroke(cr);
+        break;
+    case Pattern::Flowers:
+        for (int k = 0; k < 9; ++k) {
+            double x = 60 + (k % 3) * 120 + (k / 3 % 2) * 30, y = 110 + (k / 3) * 130, r = 30;
+            flower(cr, x, y, r, 5);
+            styleFill(cr, alpha(s.accent, 0.9), 2.5);
+            circle(cr, x, y, r * 0.3);
+            styleFill(cr, hex(0xffd54f), 2);
+        }
+        break;
+    case Pattern::Snow:
+        for (int k = 0; k < 12; ++k) {
+            double x = rng.range(40, 320), y = rng.range(70, 440), r = rng.range(12, 22);
+            cairo_new_path(cr);
+            for (int arm = 0; arm < 6; ++arm) {
+                double an = arm * M_PI / 3;
+                cairo_move_to(cr, x, y);
+                cairo_line_to(cr, x + r * std::cos(an), y + r * std::sin(an));
+                double mx = x + r * 0.6 * std::cos(an), my = y + r * 0.6 * std::sin(an);
+                cairo_move_to(cr, mx, my);
+                cairo_line_to(cr, mx + r * 0.3 * std::cos(an + 0.8), my + r * 0.3 * std::sin(an + 0.8));
+                cairo_move_to(cr, mx, my);
+                cairo_line_to(cr, mx + r * 0.3 * std::cos(an - 0.8), my + r * 0.3 * std::sin(an - 0.8));
             }
-            break;
-        case Pattern::Plain:
-            break;
+            cairo_set_line_width(cr, 4);
+            setCol(cr, a);
+            cairo_stroke(cr);
+        }
+        break;
+    case Pattern::Rainbow: {
+        static const uint32_t rb[6] = {0xff5252, 0xffa040, 0xffeb3b, 0x66bb6a, 0x42a5f5, 0xab47bc};
+        for (int k = 0; k < 6; ++k) {
+            cairo_rectangle(cr, 0, 300 + k * 24, 360, 24);
+            setCol(cr, alpha(hex(rb[k]), 0.7));
+            cairo_fill(cr);
+        }
+        break;
+    }
+    case Pattern::Face:
+        // A big friendly face low on the cup, where the slush shows behind it.
+        face(cr, kCupCx, 330, 110, idx % 2 ? Mood::Grin : Mood::Happy);
+        break;
+    case Pattern::Diamonds:
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 7; ++c) {
+                double x = 10 + c * 56 + (r % 2) * 28, y = 90 + r * 64;
+                polygon(cr, {{x, y - 22}, {x + 14, y}, {x, y + 22}, {x - 14, y}});
+                setCol(cr, r % 2 ? a : b);
+                cairo_fill(cr);
+            }
+        break;
+    case Pattern::Swirl:
+        for (int k = 0; k < 3; ++k) {
+            double cx = 90 + k * 90, cy = 200 + (k % 2) * 140;
+            cairo_new_path(cr);
+            for (int t = 0; t < 90; ++t) {
+                double an = t * 0.2, rr = t * 0.55;
+                cairo_line_to(cr, cx + rr * std::cos(an), cy + rr * std::sin(an));
+            }
+            cairo_set_line_width(cr, 8);
+            setCol(cr, a);
+            cairo_stroke(cr);
+        }
+        break;
+    case Pattern::Plain: break;
     }
 }
 

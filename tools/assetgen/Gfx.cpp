@@ -20,12 +20,12 @@ Col hsv(double h, double s, double v, double a) {
     int i = static_cast<int>(h);
     double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-        case 0: return {v, t, p, a};
-        case 1: return {q, v, p, a};
-        case 2: return {p, v, t, a};
-        case 3: return {p, q, v, a};
-        case 4: return {t, p, v, a};
-        default: return {v, p, q, a};
+    case 0: return {v, t, p, a};
+    case 1: return {q, v, p, a};
+    case 2: return {p, v, t, a};
+    case 3: return {p, q, v, a};
+    case 4: return {t, p, v, a};
+    default: return {v, p, q, a};
     }
 }
 
@@ -149,10 +149,8 @@ void heart(cairo_t* cr, double cx, double cy, double s) {
 void polygon(cairo_t* cr, const std::vector<std::pair<double, double>>& pts) {
     cairo_new_sub_path(cr);
     for (size_t i = 0; i < pts.size(); ++i) {
-        if (i == 0)
-            cairo_move_to(cr, pts[i].first, pts[i].second);
-        else
-            cairo_line_to(cr, pts[i].first, pts[i].second);
+        if (i == 0) cairo_move_to(cr, pts[i].first, pts[i].second);
+        else cairo_line_to(cr, pts[i].first, pts[i].second);
     }
     cairo_close_path(cr);
 }
@@ -165,8 +163,8 @@ void smoothClosed(cairo_t* cr, const std::vector<std::pair<double, double>>& p) 
     for (size_t i = 0; i < n; ++i) {
         auto p0 = p[(i + n - 1) % n], p1 = p[i], p2 = p[(i + 1) % n], p3 = p[(i + 2) % n];
         cairo_curve_to(cr, p1.first + (p2.first - p0.first) / 6, p1.second + (p2.second - p0.second) / 6,
-                       p2.first - (p3.first - p1.first) / 6, p2.second - (p3.second - p1.second) / 6,
-                       p2.first, p2.second);
+                       p2.first - (p3.first - p1.first) / 6, p2.second - (p3.second - p1.second) / 6, p2.first,
+                       p2.second);
     }
     cairo_close_path(cr);
 }
@@ -296,30 +294,30 @@ void face(cairo_t* cr, double cx, double cy, double s, Mood mood, bool cheeks) {
     setCol(cr, k);
     cairo_set_line_width(cr, er * 0.5);
     switch (mood) {
-        case Mood::Grin: {
-            cairo_move_to(cr, cx - s * 0.28, my - er * 0.3);
-            cairo_curve_to(cr, cx - s * 0.2, my + s * 0.35, cx + s * 0.2, my + s * 0.35, cx + s * 0.28, my - er * 0.3);
-            cairo_close_path(cr);
-            setCol(cr, k);
-            cairo_fill_preserve(cr);
-            cairo_stroke(cr);
-            ellipse(cr, cx, my + s * 0.17, s * 0.1, s * 0.06);
-            cairo_set_source_rgba(cr, 1.0, 0.45, 0.5, 1);
-            cairo_fill(cr);
-            break;
-        }
-        case Mood::Surprised:
-            ellipse(cr, cx, my + er * 0.6, er * 0.55, er * 0.7);
-            cairo_fill(cr);
-            break;
-        case Mood::Sad:
-            cairo_arc_negative(cr, cx, my + s * 0.3, s * 0.22, -M_PI * 0.2, -M_PI * 0.8);
-            cairo_stroke(cr);
-            break;
-        default:
-            cairo_arc(cr, cx, my - s * 0.05, s * 0.22, M_PI * 0.2, M_PI * 0.8);
-            cairo_stroke(cr);
-            break;
+    case Mood::Grin: {
+        cairo_move_to(cr, cx - s * 0.28, my - er * 0.3);
+        cairo_curve_to(cr, cx - s * 0.2, my + s * 0.35, cx + s * 0.2, my + s * 0.35, cx + s * 0.28, my - er * 0.3);
+        cairo_close_path(cr);
+        setCol(cr, k);
+        cairo_fill_preserve(cr);
+        cairo_stroke(cr);
+        ellipse(cr, cx, my + s * 0.17, s * 0.1, s * 0.06);
+        cairo_set_source_rgba(cr, 1.0, 0.45, 0.5, 1);
+        cairo_fill(cr);
+        break;
+    }
+    case Mood::Surprised:
+        ellipse(cr, cx, my + er * 0.6, er * 0.55, er * 0.7);
+        cairo_fill(cr);
+        break;
+    case Mood::Sad:
+        cairo_arc_negative(cr, cx, my + s * 0.3, s * 0.22, -M_PI * 0.2, -M_PI * 0.8);
+        cairo_stroke(cr);
+        break;
+    default:
+        cairo_arc(cr, cx, my - s * 0.05, s * 0.22, M_PI * 0.2, M_PI * 0.8);
+        cairo_stroke(cr);
+        break;
     }
     cairo_restore(cr);
 }

@@ -76,8 +76,8 @@ void face(cairo_t* cr, double cx, double cy, double size, Mood mood = Mood::Happ
 // ---- text (drawn with the shipped rounded font) ----
 void initFont(const std::string& ttfPath);
 // Centred text with an outline; returns the text width.
-double text(cairo_t* cr, const std::string& s, double cx, double cy, double size, Col fill,
-            Col outline = {0, 0, 0, 0}, double outlineW = 0);
+double text(cairo_t* cr, const std::string& s, double cx, double cy, double size, Col fill, Col outline = {0, 0, 0, 0},
+            double outlineW = 0);
 double textWidth(cairo_t* cr, const std::string& s, double size);
 // Shrinks the size until the text fits maxW.
 double fitSize(cairo_t* cr, const std::string& s, double size, double maxW);
@@ -87,9 +87,9 @@ class Rng {
 public:
     explicit Rng(uint64_t seed) : s_(seed * 6364136223846793005ULL + 1442695040888963407ULL) {}
     uint32_t next();
-    double uni();                        // [0, 1)
-    double range(double a, double b);    // [a, b)
-    int irange(int a, int b);            // [a, b]
+    double uni();                      // [0, 1)
+    double range(double a, double b);  // [a, b)
+    int irange(int a, int b);          // [a, b]
 private:
     uint64_t s_;
 };

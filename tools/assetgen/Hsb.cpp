@@ -24,36 +24,58 @@ void hueAndSaturation(int& r, int& g, int& b, int hue, int sat) {
     int w0 = r, w1 = g, w2 = b;
     if (hue != 0) {
         int h;
-        if (mx == r)
-            h = (g - b) * 60 / delta;
-        else if (mx == g)
-            h = (b - r) * 60 / delta + 120;
-        else
-            h = (r - g) * 60 / delta + 240;
+        if (mx == r) h = (g - b) * 60 / delta;
+        else if (mx == g) h = (b - r) * 60 / delta + 120;
+        else h = (r - g) * 60 / delta + 240;
         h += hue;
-        if (h < 0)
-            h += 360;
-        else if (h > 360)
-            h -= 360;
+        if (h < 0) h += 360;
+        else if (h > 360) h -= 360;
         int sector = h / 60;
         int f = h % 60;
         if (sector & 1) f = 60 - f;
         f = (f * 255 + 30) / 60;
         int mid = f - (f - 128) * (255 - s) / 255;
         int d = l - 128;
-        if (d > 0)
-            mid = mid + ((255 - mid) * d + 64) / 128;
-        else if (d < 0)
-            mid = mid + mid * d / 128;
+        if (d > 0) mid = mid + ((255 - mid) * d + 64) / 128;
+        else if (d < 0) mid = mid + mid * d / 128;
         clampColor(mid);
         switch (sector) {
-            case 0: case 6: w0 = mx; w1 = mid; w2 = mn; break;
-            case 1: w0 = mid; w1 = mx; w2 = mn; break;
-            case 2: w0 = mn; w1 = mx; w2 = mid; break;
-            case 3: w0 = mn; w1 = mid; w2 = mx; break;
-            case 4: w0 = mid; w1 = mn; w2 = mx; break;
-            case 5: w0 = mx; w1 = mn; w2 = mid; break;
-            default: w0 = mx; w1 = mid; w2 = mn; break;
+        case 0:
+        case 6:
+            w0 = mx;
+            w1 = mid;
+            w2 = mn;
+            break;
+        case 1:
+            w0 = mid;
+            w1 = mx;
+            w2 = mn;
+            break;
+        case 2:
+            w0 = mn;
+            w1 = mx;
+            w2 = mid;
+            break;
+        case 3:
+            w0 = mn;
+            w1 = mid;
+            w2 = mx;
+            break;
+        case 4:
+            w0 = mid;
+            w1 = mn;
+            w2 = mx;
+            break;
+        case 5:
+            w0 = mx;
+            w1 = mn;
+            w2 = mid;
+            break;
+        default:
+            w0 = mx;
+            w1 = mid;
+            w2 = mn;
+            break;
         }
     }
     if (sat != 0) {
@@ -76,10 +98,8 @@ void hueAndSaturation(int& r, int& g, int& b, int hue, int sat) {
 void brightness(int& r, int& g, int& b, int a, int bright) {
     int* c[3] = {&r, &g, &b};
     for (int* v : c) {
-        if (bright > 0)
-            *v = ((255 - *v) * bright / 255 + *v) * a / 255;
-        else if (bright < 0)
-            *v = *v * bright / 255 + *v;
+        if (bright > 0) *v = ((255 - *v) * bright / 255 + *v) * a / 255;
+        else if (bright < 0) *v = *v * bright / 255 + *v;
         clampColor(*v);
     }
 }

@@ -23,18 +23,16 @@ struct LidStyle {
 };
 
 LidStyle lidStyle(int i) {
-    static const uint32_t bodies[29] = {0xff6f91, 0x4fc3f7, 0xffd54f, 0x81c784, 0xba68c8, 0xff8a65, 0x4db6ac,
-                                       0x7986cb, 0xf06292, 0xaed581, 0xffb74d, 0x64b5f6, 0xce93d8, 0x26c6da,
-                                       0xe57373, 0x9575cd, 0xffa726, 0x4dd0e1, 0xf48fb1, 0xdce775, 0x90caf9,
-                                       0xff7043, 0x80cbc4, 0xb39ddb, 0xffcc80, 0x66bb6a, 0xec407a, 0x5c6bc0,
-                                       0xfff176};
-    static const Topper toppers[29] = {Topper::None, Topper::Ball, Topper::Heart, Topper::Star, Topper::Bow,
-                                       Topper::CatEars, Topper::Cherry, Topper::Flower, Topper::BearEars,
-                                       Topper::Crown, Topper::Cream, Topper::Snow, Topper::Face, Topper::None,
-                                       Topper::Ball, Topper::Star, Topper::Heart, Topper::Bow, Topper::Cherry,
-                                       Topper::CatEars, Topper::Snow, Topper::Flower, Topper::Face,
-                                       Topper::Crown, Topper::Cream, Topper::BearEars, Topper::None,
-                                       Topper::Star, Topper::Heart};
+    static const uint32_t bodies[29] = {0xff6f91, 0x4fc3f7, 0xffd54f, 0x81c784, 0xba68c8, 0xff8a65, 0x4db6ac, 0x7986cb,
+                                        0xf06292, 0xaed581, 0xffb74d, 0x64b5f6, 0xce93d8, 0x26c6da, 0xe57373, 0x9575cd,
+                                        0xffa726, 0x4dd0e1, 0xf48fb1, 0xdce775, 0x90caf9, 0xff7043, 0x80cbc4, 0xb39ddb,
+                                        0xffcc80, 0x66bb6a, 0xec407a, 0x5c6bc0, 0xfff176};
+    static const Topper toppers[29] = {
+        Topper::None,   Topper::Ball,     Topper::Heart,    Topper::Star,   Topper::Bow,   Topper::CatEars,
+        Topper::Cherry, Topper::Flower,   Topper::BearEars, Topper::Crown,  Topper::Cream, Topper::Snow,
+        Topper::Face,   Topper::None,     Topper::Ball,     Topper::Star,   Topper::Heart, Topper::Bow,
+        Topper::Cherry, Topper::CatEars,  Topper::Snow,     Topper::Flower, Topper::Face,  Topper::Crown,
+        Topper::Cream,  Topper::BearEars, Topper::None,     Topper::Star,   Topper::Heart};
     LidStyle s;
     s.body = hex(bodies[i]);
     s.accent = (i % 3 == 0) ? hex(0xffffff) : lighten(palette()[(i * 5 + 3) % palette().size()], 0.15);
@@ -49,8 +47,8 @@ void domePath(cairo_t* cr, const LidStyle& s) {
     double ry = kDomeBaseY - s.domeTop;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, kLidCx - kDomeHalf, kDomeBaseY + 4);
-    cairo_curve_to(cr, kLidCx - kDomeHalf, kDomeBaseY - ry * 0.9, kLidCx - kDomeHalf * 0.55, s.domeTop,
-                   kLidCx, s.domeTop);
+    cairo_curve_to(cr, kLidCx - kDomeHalf, kDomeBaseY - ry * 0.9, kLidCx - kDomeHalf * 0.55, s.domeTop, kLidCx,
+                   s.domeTop);
     cairo_curve_to(cr, kLidCx + kDomeHalf * 0.55, s.domeTop, kLidCx + kDomeHalf, kDomeBaseY - ry * 0.9,
                    kLidCx + kDomeHalf, kDomeBaseY + 4);
     cairo_close_path(cr);
@@ -72,43 +70,43 @@ void bandMotif(cairo_t* cr, const LidStyle& s) {
     cairo_clip(cr);
     Col a = s.accent;
     switch (s.band) {
-        case Band::Stripes:
-            for (int x = -20; x < 420; x += 30) {
-                polygon(cr, {{x, 70.0}, {x + 12.0, 70.0}, {x - 8.0, 120.0}, {x - 20.0, 120.0}});
-                setCol(cr, alpha(a, 0.8));
-                cairo_fill(cr);
-            }
-            break;
-        case Band::Dots:
-            for (int x = 20; x < 400; x += 28) {
-                circle(cr, x, 96 + 6 * std::sin(M_PI * x / 400.0) - 2, 6);
-                setCol(cr, a);
-                cairo_fill(cr);
-            }
-            break;
-        case Band::Zigzag:
-            cairo_new_path(cr);
-            for (int x = 0, k = 0; x <= 400; x += 20, ++k) cairo_line_to(cr, x, 94 + ((k % 2) ? -7 : 7) + 8 * std::sin(M_PI * x / 400.0));
-            cairo_set_line_width(cr, 6);
+    case Band::Stripes:
+        for (int x = -20; x < 420; x += 30) {
+            polygon(cr, {{x, 70.0}, {x + 12.0, 70.0}, {x - 8.0, 120.0}, {x - 20.0, 120.0}});
+            setCol(cr, alpha(a, 0.8));
+            cairo_fill(cr);
+        }
+        break;
+    case Band::Dots:
+        for (int x = 20; x < 400; x += 28) {
+            circle(cr, x, 96 + 6 * std::sin(M_PI * x / 400.0) - 2, 6);
             setCol(cr, a);
-            cairo_stroke(cr);
-            break;
-        case Band::Hearts:
-            for (int x = 30; x < 390; x += 44) {
-                heart(cr, x, 94 + 8 * std::sin(M_PI * x / 400.0), 18);
-                setCol(cr, a);
-                cairo_fill(cr);
-            }
-            break;
-        case Band::Stars:
-            for (int x = 30; x < 390; x += 44) {
-                star(cr, x, 94 + 8 * std::sin(M_PI * x / 400.0), 10, 5, 5);
-                setCol(cr, a);
-                cairo_fill(cr);
-            }
-            break;
-        default:
-            break;
+            cairo_fill(cr);
+        }
+        break;
+    case Band::Zigzag:
+        cairo_new_path(cr);
+        for (int x = 0, k = 0; x <= 400; x += 20, ++k)
+            cairo_line_to(cr, x, 94 + ((k % 2) ? -7 : 7) + 8 * std::sin(M_PI * x / 400.0));
+        cairo_set_line_width(cr, 6);
+        setCol(cr, a);
+        cairo_stroke(cr);
+        break;
+    case Band::Hearts:
+        for (int x = 30; x < 390; x += 44) {
+            heart(cr, x, 94 + 8 * std::sin(M_PI * x / 400.0), 18);
+            setCol(cr, a);
+            cairo_fill(cr);
+        }
+        break;
+    case Band::Stars:
+        for (int x = 30; x < 390; x += 44) {
+            star(cr, x, 94 + 8 * std::sin(M_PI * x / 400.0), 10, 5, 5);
+            setCol(cr, a);
+            cairo_fill(cr);
+        }
+        break;
+    default: break;
     }
     cairo_restore(cr);
     if (s.band == Band::Scallop) {
@@ -124,103 +122,106 @@ void topper(cairo_t* cr, const LidStyle& s, int idx) {
     double t = s.domeTop;
     Col acc = s.accent.r + s.accent.g + s.accent.b > 2.9 ? hex(0xff5a7a) : s.accent;
     switch (s.topper) {
-        case Topper::Ball:
-            circle(cr, kLidCx, t - 2, 18);
-            styleFill(cr, acc, 4);
-            glint(cr, kLidCx - 10, t - 14, 10, 8, 0.7);
-            break;
-        case Topper::Heart:
-            heart(cr, kLidCx, t - 4, 46);
-            styleFill(cr, hex(0xff4f7b), 4);
-            glint(cr, kLidCx - 14, t - 20, 10, 7, 0.7);
-            break;
-        case Topper::Star:
-            star(cr, kLidCx, t - 4, 26, 12, 5);
-            styleFill(cr, hex(0xffd23f), 4);
-            break;
-        case Topper::Bow:
-            polygon(cr, {{kLidCx, t}, {kLidCx - 44, t - 22}, {kLidCx - 40, t + 18}});
-            styleFill(cr, acc, 4);
-            polygon(cr, {{kLidCx, t}, {kLidCx + 44, t - 22}, {kLidCx + 40, t + 18}});
-            styleFill(cr, acc, 4);
-            circle(cr, kLidCx, t, 11);
-            styleFill(cr, lighten(acc, 0.2), 4);
-            break;
-        case Topper::CatEars:
-            for (int d : {-1, 1}) {
-                polygon(cr, {{kLidCx + d * 50, t + 12}, {kLidCx + d * 88, t - 22}, {kLidCx + d * 100, t + 30}});
-                styleFill(cr, s.body, 4);
-                polygon(cr, {{kLidCx + d * 64, t + 14}, {kLidCx + d * 86, t - 8}, {kLidCx + d * 92, t + 24}});
-                setCol(cr, hex(0xffb3c6));
-                cairo_fill(cr);
-            }
-            break;
-        case Topper::BearEars:
-            for (int d : {-1, 1}) {
-                circle(cr, kLidCx + d * 80, t + 6, 24);
-                styleFill(cr, s.body, 4);
-                circle(cr, kLidCx + d * 80, t + 6, 12);
-                setCol(cr, lighten(s.body, 0.5));
-                cairo_fill(cr);
-            }
-            break;
-        case Topper::Flower:
-            flower(cr, kLidCx, t - 2, 26, 6);
-            styleFill(cr, acc, 3);
-            circle(cr, kLidCx, t - 2, 9);
-            styleFill(cr, hex(0xffd54f), 3);
-            break;
-        case Topper::Cherry:
-            cairo_new_path(cr);
-            cairo_move_to(cr, kLidCx, t - 4);
-            cairo_curve_to(cr, kLidCx + 4, t - 20, kLidCx + 14, t - 26, kLidCx + 22, t - 28);
-            outlineOnly(cr, hex(0x5d8a2e), 5);
-            circle(cr, kLidCx, t + 2, 17);
-            styleFill(cr, hex(0xe8203f), 4);
-            glint(cr, kLidCx - 9, t - 8, 8, 7, 0.8);
-            break;
-        case Topper::Crown:
-            polygon(cr, {{kLidCx - 36, t + 10}, {kLidCx - 40, t - 22}, {kLidCx - 18, t - 4}, {kLidCx, t - 26},
-                         {kLidCx + 18, t - 4}, {kLidCx + 40, t - 22}, {kLidCx + 36, t + 10}});
-            styleFill(cr, hex(0xffcc33), 4);
-            circle(cr, kLidCx, t, 5);
-            setCol(cr, hex(0xff4f7b));
+    case Topper::Ball:
+        circle(cr, kLidCx, t - 2, 18);
+        styleFill(cr, acc, 4);
+        glint(cr, kLidCx - 10, t - 14, 10, 8, 0.7);
+        break;
+    case Topper::Heart:
+        heart(cr, kLidCx, t - 4, 46);
+        styleFill(cr, hex(0xff4f7b), 4);
+        glint(cr, kLidCx - 14, t - 20, 10, 7, 0.7);
+        break;
+    case Topper::Star:
+        star(cr, kLidCx, t - 4, 26, 12, 5);
+        styleFill(cr, hex(0xffd23f), 4);
+        break;
+    case Topper::Bow:
+        polygon(cr, {{kLidCx, t}, {kLidCx - 44, t - 22}, {kLidCx - 40, t + 18}});
+        styleFill(cr, acc, 4);
+        polygon(cr, {{kLidCx, t}, {kLidCx + 44, t - 22}, {kLidCx + 40, t + 18}});
+        styleFill(cr, acc, 4);
+        circle(cr, kLidCx, t, 11);
+        styleFill(cr, lighten(acc, 0.2), 4);
+        break;
+    case Topper::CatEars:
+        for (int d : {-1, 1}) {
+            polygon(cr, {{kLidCx + d * 50, t + 12}, {kLidCx + d * 88, t - 22}, {kLidCx + d * 100, t + 30}});
+            styleFill(cr, s.body, 4);
+            polygon(cr, {{kLidCx + d * 64, t + 14}, {kLidCx + d * 86, t - 8}, {kLidCx + d * 92, t + 24}});
+            setCol(cr, hex(0xffb3c6));
             cairo_fill(cr);
-            break;
-        case Topper::Cream:
-            for (int k = 0; k < 3; ++k) {
-                ellipse(cr, kLidCx, t + 4 - k * 10, 34 - k * 9, 11);
-                styleFill(cr, hex(0xfff8f0), 3);
-            }
-            circle(cr, kLidCx, t - 26, 8);
-            styleFill(cr, hex(0xe8203f), 3);
-            break;
-        case Topper::Snow: {
-            cairo_new_path(cr);
-            double cx = kLidCx, cy = t - 2;
-            for (int a = 0; a < 6; ++a) {
-                double an = a * M_PI / 3;
-                cairo_move_to(cr, cx, cy);
-                cairo_line_to(cr, cx + 24 * std::cos(an), cy + 24 * std::sin(an));
-            }
-            outlineOnly(cr, darken(hex(0x8fd3ff), 0.4), 10);
-            cairo_new_path(cr);
-            for (int a = 0; a < 6; ++a) {
-                double an = a * M_PI / 3;
-                cairo_move_to(cr, cx, cy);
-                cairo_line_to(cr, cx + 24 * std::cos(an), cy + 24 * std::sin(an));
-            }
-            outlineOnly(cr, hex(0xe6f7ff), 5);
-            break;
         }
-        case Topper::Face:
-            face(cr, kLidCx, 50, 56, idx % 2 ? Mood::Wink : Mood::Happy);
-            break;
-        case Topper::None:
-            // A straw slot instead.
-            ellipse(cr, kLidCx - 40, kDomeBaseY - (kDomeBaseY - s.domeTop) * 0.72, 18, 6);
-            flatFill(cr, alpha(darken(s.body, 0.4), 0.5), 3, alpha(darken(s.body, 0.5), 0.8));
-            break;
+        break;
+    case Topper::BearEars:
+        for (int d : {-1, 1}) {
+            circle(cr, kLidCx + d * 80, t + 6, 24);
+            styleFill(cr, s.body, 4);
+            circle(cr, kLidCx + d * 80, t + 6, 12);
+            setCol(cr, lighten(s.body, 0.5));
+            cairo_fill(cr);
+        }
+        break;
+    case Topper::Flower:
+        flower(cr, kLidCx, t - 2, 26, 6);
+        styleFill(cr, acc, 3);
+        circle(cr, kLidCx, t - 2, 9);
+        styleFill(cr, hex(0xffd54f), 3);
+        break;
+    case Topper::Cherry:
+        cairo_new_path(cr);
+        cairo_move_to(cr, kLidCx, t - 4);
+        cairo_curve_to(cr, kLidCx + 4, t - 20, kLidCx + 14, t - 26, kLidCx + 22, t - 28);
+        outlineOnly(cr, hex(0x5d8a2e), 5);
+        circle(cr, kLidCx, t + 2, 17);
+        styleFill(cr, hex(0xe8203f), 4);
+        glint(cr, kLidCx - 9, t - 8, 8, 7, 0.8);
+        break;
+    case Topper::Crown:
+        polygon(cr, {{kLidCx - 36, t + 10},
+                     {kLidCx - 40, t - 22},
+                     {kLidCx - 18, t - 4},
+                     {kLidCx, t - 26},
+                     {kLidCx + 18, t - 4},
+                     {kLidCx + 40, t - 22},
+                     {kLidCx + 36, t + 10}});
+        styleFill(cr, hex(0xffcc33), 4);
+        circle(cr, kLidCx, t, 5);
+        setCol(cr, hex(0xff4f7b));
+        cairo_fill(cr);
+        break;
+    case Topper::Cream:
+        for (int k = 0; k < 3; ++k) {
+            ellipse(cr, kLidCx, t + 4 - k * 10, 34 - k * 9, 11);
+            styleFill(cr, hex(0xfff8f0), 3);
+        }
+        circle(cr, kLidCx, t - 26, 8);
+        styleFill(cr, hex(0xe8203f), 3);
+        break;
+    case Topper::Snow: {
+        cairo_new_path(cr);
+        double cx = kLidCx, cy = t - 2;
+        for (int a = 0; a < 6; ++a) {
+            double an = a * M_PI / 3;
+            cairo_move_to(cr, cx, cy);
+            cairo_line_to(cr, cx + 24 * std::cos(an), cy + 24 * std::sin(an));
+        }
+        outlineOnly(cr, darken(hex(0x8fd3ff), 0.4), 10);
+        cairo_new_path(cr);
+        for (int a = 0; a < 6; ++a) {
+            double an = a * M_PI / 3;
+            cairo_move_to(cr, cx, cy);
+            cairo_line_to(cr, cx + 24 * std::cos(an), cy + 24 * std::sin(an));
+        }
+        outlineOnly(cr, hex(0xe6f7ff), 5);
+        break;
+    }
+    case Topper::Face: face(cr, kLidCx, 50, 56, idx % 2 ? Mood::Wink : Mood::Happy); break;
+    case Topper::None:
+        // A straw slot instead.
+        ellipse(cr, kLidCx - 40, kDomeBaseY - (kDomeBaseY - s.domeTop) * 0.72, 18, 6);
+        flatFill(cr, alpha(darken(s.body, 0.4), 0.5), 3, alpha(darken(s.body, 0.5), 0.8));
+        break;
     }
 }
 

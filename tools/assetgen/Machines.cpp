@@ -119,8 +119,7 @@ void drawChurn(Pic& slush, Pic& extras, int n) {
     for (int k = 0; k < 3; ++k) {
         cairo_new_path(cr);
         double y0 = top + 24 + k * 24;
-        for (double x = kWinX; x <= kWinX + kWinW; x += 4)
-            cairo_line_to(cr, x, y0 + 6 * std::sin(x / 20.0 + ph + k));
+        for (double x = kWinX; x <= kWinX + kWinW; x += 4) cairo_line_to(cr, x, y0 + 6 * std::sin(x / 20.0 + ph + k));
         cairo_set_line_width(cr, 7);
         Col c = darken(kSlushBase, 0.08 + 0.04 * k);
         c.g = c.b;
@@ -388,7 +387,8 @@ void drawMask(Pic& p) {
     double domeHalf = 0.8 * (kDomeHalf - 10);
     cairo_new_path(cr);
     cairo_move_to(cr, 150 - domeHalf, domeBase);
-    cairo_curve_to(cr, 150 - domeHalf, domeTop + (domeBase - domeTop) * 0.1, 150 - domeHalf * 0.5, domeTop, 150, domeTop);
+    cairo_curve_to(cr, 150 - domeHalf, domeTop + (domeBase - domeTop) * 0.1, 150 - domeHalf * 0.5, domeTop, 150,
+                   domeTop);
     cairo_curve_to(cr, 150 + domeHalf * 0.5, domeTop, 150 + domeHalf, domeTop + (domeBase - domeTop) * 0.1,
                    150 + domeHalf, domeBase);
     cairo_line_to(cr, 150 + topHalf, topY);

@@ -4,9 +4,9 @@
 #include "Catalogue.h"
 #include "Preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -51,63 +51,120 @@ std::vector<Bone> bones() {
 }
 
 std::vector<Track> tracks() {
-    auto k = [](double t) { Key x; x.t = t; return x; };
+    auto k = [](double t) {
+        Key x;
+        x.t = t;
+        return x;
+    };
     std::vector<Track> tr;
     {
         Track t{"body", {}};
-        Key a = k(0); a.y = 0; a.sy = 1.0; a.sx = 1.0;
-        Key b = k(0.4); b.y = 14; b.sy = 1.04; b.sx = 0.97; b.ease = "out";
-        Key c = k(0.8); c.y = 0; c.sy = 0.95; c.sx = 1.04; c.ease = "in";
-        Key d = k(1.2); d.y = 14; d.sy = 1.04; d.sx = 0.97; d.ease = "out";
-        Key e = k(1.6); e.y = 0; e.sy = 1.0; e.sx = 1.0; e.ease = "in";
+        Key a = k(0);
+        a.y = 0;
+        a.sy = 1.0;
+        a.sx = 1.0;
+        Key b = k(0.4);
+        b.y = 14;
+        b.sy = 1.04;
+        b.sx = 0.97;
+        b.ease = "out";
+        Key c = k(0.8);
+        c.y = 0;
+        c.sy = 0.95;
+        c.sx = 1.04;
+        c.ease = "in";
+        Key d = k(1.2);
+        d.y = 14;
+        d.sy = 1.04;
+        d.sx = 0.97;
+        d.ease = "out";
+        Key e = k(1.6);
+        e.y = 0;
+        e.sy = 1.0;
+        e.sx = 1.0;
+        e.ease = "in";
         t.keys = {a, b, c, d, e};
         tr.push_back(t);
     }
     {
         Track t{"head", {}};
-        Key a = k(0); a.rot = -6;
-        Key b = k(0.8); b.rot = 6; b.ease = "inOut";
-        Key c = k(1.6); c.rot = -6; c.ease = "inOut";
+        Key a = k(0);
+        a.rot = -6;
+        Key b = k(0.8);
+        b.rot = 6;
+        b.ease = "inOut";
+        Key c = k(1.6);
+        c.rot = -6;
+        c.ease = "inOut";
         t.keys = {a, b, c};
         tr.push_back(t);
     }
     {
         // Waving hello with the right arm (negative turns it upwards).
         Track t{"arm_r", {}};
-        Key a = k(0); a.rot = -20;
-        Key b = k(0.3); b.rot = -70; b.ease = "inOut";
-        Key c = k(0.6); c.rot = -40; c.ease = "inOut";
-        Key d = k(0.9); d.rot = -75; d.ease = "inOut";
-        Key e = k(1.25); e.rot = -20; e.ease = "inOut";
-        Key f = k(1.6); f.rot = -20;
+        Key a = k(0);
+        a.rot = -20;
+        Key b = k(0.3);
+        b.rot = -70;
+        b.ease = "inOut";
+        Key c = k(0.6);
+        c.rot = -40;
+        c.ease = "inOut";
+        Key d = k(0.9);
+        d.rot = -75;
+        d.ease = "inOut";
+        Key e = k(1.25);
+        e.rot = -20;
+        e.ease = "inOut";
+        Key f = k(1.6);
+        f.rot = -20;
         t.keys = {a, b, c, d, e, f};
         tr.push_back(t);
     }
     {
         Track t{"arm_l", {}};
-        Key a = k(0); a.rot = 20;
-        Key b = k(0.8); b.rot = 34; b.ease = "inOut";
-        Key c = k(1.6); c.rot = 20; c.ease = "inOut";
+        Key a = k(0);
+        a.rot = 20;
+        Key b = k(0.8);
+        b.rot = 34;
+        b.ease = "inOut";
+        Key c = k(1.6);
+        c.rot = 20;
+        c.ease = "inOut";
         t.keys = {a, b, c};
         tr.push_back(t);
     }
     {
         Track t{"straw", {}};
-        Key a = k(0); a.rot = 14;
-        Key b = k(0.4); b.rot = 4; b.ease = "inOut";
-        Key c = k(0.8); c.rot = 18; c.ease = "inOut";
-        Key d = k(1.2); d.rot = 4; d.ease = "inOut";
-        Key e = k(1.6); e.rot = 14; e.ease = "inOut";
+        Key a = k(0);
+        a.rot = 14;
+        Key b = k(0.4);
+        b.rot = 4;
+        b.ease = "inOut";
+        Key c = k(0.8);
+        c.rot = 18;
+        c.ease = "inOut";
+        Key d = k(1.2);
+        d.rot = 4;
+        d.ease = "inOut";
+        Key e = k(1.6);
+        e.rot = 14;
+        e.ease = "inOut";
         t.keys = {a, b, c, d, e};
         tr.push_back(t);
     }
     {
         Track t{"blink", {}};
-        Key a = k(0); a.opacity = 0;
-        Key b = k(1.1); b.opacity = 0;
-        Key c = k(1.14); c.opacity = 255;
-        Key d = k(1.26); d.opacity = 255;
-        Key e = k(1.3); e.opacity = 0;
+        Key a = k(0);
+        a.opacity = 0;
+        Key b = k(1.1);
+        b.opacity = 0;
+        Key c = k(1.14);
+        c.opacity = 255;
+        Key d = k(1.26);
+        d.opacity = 255;
+        Key e = k(1.3);
+        e.opacity = 0;
         t.keys = {a, b, c, d, e};
         tr.push_back(t);
     }
@@ -217,7 +274,8 @@ std::string num(double v) {
 
 std::string json(const std::vector<Bone>& bs, const std::vector<Track>& ts) {
     std::ostringstream o;
-    o << "{\n  \"format\": \"frost-armature\",\n  \"version\": 1,\n  \"armatures\": [\n    {\n      \"name\": \"mimbo\",\n"
+    o << "{\n  \"format\": \"frost-armature\",\n  \"version\": 1,\n  \"armatures\": [\n    {\n      \"name\": "
+         "\"mimbo\",\n"
       << "      \"bones\": [\n";
     for (size_t i = 0; i < bs.size(); ++i) {
         const Bone& b = bs[i];

@@ -181,10 +181,16 @@ void panel(cairo_t* cr, double x, double y, double w, double h, Col c) {
 }
 
 void ribbon(cairo_t* cr, double cx, double cy, double w, Col c, const std::string& label) {
-    polygon(cr, {{cx - w / 2 - 40, cy - 20}, {cx - w / 2 + 6, cy - 20}, {cx - w / 2 + 6, cy + 36}, {cx - w / 2 - 40, cy + 36},
+    polygon(cr, {{cx - w / 2 - 40, cy - 20},
+                 {cx - w / 2 + 6, cy - 20},
+                 {cx - w / 2 + 6, cy + 36},
+                 {cx - w / 2 - 40, cy + 36},
                  {cx - w / 2 - 24, cy + 8}});
     styleFill(cr, darken(c, 0.15), 4);
-    polygon(cr, {{cx + w / 2 + 40, cy - 20}, {cx + w / 2 - 6, cy - 20}, {cx + w / 2 - 6, cy + 36}, {cx + w / 2 + 40, cy + 36},
+    polygon(cr, {{cx + w / 2 + 40, cy - 20},
+                 {cx + w / 2 - 6, cy - 20},
+                 {cx + w / 2 - 6, cy + 36},
+                 {cx + w / 2 + 40, cy + 36},
                  {cx + w / 2 + 24, cy + 8}});
     styleFill(cr, darken(c, 0.15), 4);
     roundRect(cr, cx - w / 2, cy - 36, w, 64, 18);

@@ -63,10 +63,8 @@ void logo(Pic& p) {
             cairo_save(cr);
             cairo_translate(cr, lx, ly);
             cairo_rotate(cr, ((i % 3) - 1) * 0.06);
-            if (pass == 0)
-                text(cr, word.substr(i, 1), 0, 4, size, ink(), ink(), 10);
-            else
-                text(cr, word.substr(i, 1), 0, 0, size, hex(cols[i]), hex(0xffffff), 5);
+            if (pass == 0) text(cr, word.substr(i, 1), 0, 4, size, ink(), ink(), 10);
+            else text(cr, word.substr(i, 1), 0, 0, size, hex(cols[i]), hex(0xffffff), 5);
             cairo_restore(cr);
             cx += widths[i];
         }
@@ -88,7 +86,8 @@ void favLogo(Pic& p) {
     glint(cr, 40, 18, 200, 10, 0.5);
     symHeart(cr, 52, 60, 46, hex(0xffffff));
     symHeart(cr, 368, 60, 46, hex(0xffd23f));
-    text(cr, "My Favourites", 210, 58, fitSize(cr, "My Favourites", 44, 236), hex(0xffffff), darken(hex(0xff5a9a), 0.55), 3);
+    text(cr, "My Favourites", 210, 58, fitSize(cr, "My Favourites", 44, 236), hex(0xffffff),
+         darken(hex(0xff5a9a), 0.55), 3);
 }
 
 void dialogFrame(Pic& p) {

@@ -145,7 +145,8 @@ void selectScenes(Pack& pack) {
         Mock m(pack);
         m.put("selectcup/bg.jpg", 320, 480);
         m.put("selectcup/desk_2.png", 320, -90, 1, 0.5, 0);
-        for (int k = 0; k < 4; ++k) m.put("selectcup/icon_cup/cup_" + std::to_string(k) + ".png", 86, 892 - 75 - k * 190);
+        for (int k = 0; k < 4; ++k)
+            m.put("selectcup/icon_cup/cup_" + std::to_string(k) + ".png", 86, 892 - 75 - k * 190);
         m.put("selectcup/suo.png", 86, 892 - 75 - 2 * 190);
         m.put("selectcup/desk_3.png", 391, 214);
         m.put(cupBehindName(3), 391 - 220 + 220, 214 - 150 + 130, 1, 0.5, 0);
@@ -164,7 +165,8 @@ void selectScenes(Pack& pack) {
         m.put(cupFrontName(7), 402, 371.5);
         m.put(lidBehindName(5), 401.5, 600.5);
         m.put(lidFrontName(5), 401.5, 600.5);
-        for (int k = 0; k < 6; ++k) m.put("selectlid/icon_lid/lid_" + std::to_string(k) + ".png", 96, 842 - 25 - k * 90);
+        for (int k = 0; k < 6; ++k)
+            m.put("selectlid/icon_lid/lid_" + std::to_string(k) + ".png", 96, 842 - 25 - k * 90);
         m.put("ui/icon/use_5.png", 540, 820);
         m.put("ui/icon/shuzi.png", 564, 929);
         m.put("ui/icon/btn_next.png", 585, 156.5);

@@ -169,8 +169,11 @@ void makeConfig(Pack& pack) {
 
     std::ostringstream deco;
     deco << kHeader << "<dict>\n";
-    const std::pair<const char*, int> cats[5] = {
-        {"sprinkles", kDecoCount}, {"fruits", kDecoCount}, {"sticker", kDecoCount}, {"straw", kDecoCount}, {"scenes", kSceneCount}};
+    const std::pair<const char*, int> cats[5] = {{"sprinkles", kDecoCount},
+                                                 {"fruits", kDecoCount},
+                                                 {"sticker", kDecoCount},
+                                                 {"straw", kDecoCount},
+                                                 {"scenes", kSceneCount}};
     for (const auto& [key, n] : cats) {
         deco << "\t<key>" << key << "</key>\n\t<array>\n";
         for (int i = 0; i < n; ++i) deco << "\t\t" << integer(i) << "\n";

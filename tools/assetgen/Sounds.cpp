@@ -22,10 +22,8 @@ struct Buf {
     bool loop = false;
     explicit Buf(double seconds, bool looping = false) : s(static_cast<size_t>(seconds * kRate)), loop(looping) {}
     void add(long i, float v) {
-        if (loop)
-            s[static_cast<size_t>(((i % static_cast<long>(s.size())) + s.size()) % s.size())] += v;
-        else if (i >= 0 && i < static_cast<long>(s.size()))
-            s[static_cast<size_t>(i)] += v;
+        if (loop) s[static_cast<size_t>(((i % static_cast<long>(s.size())) + s.size()) % s.size())] += v;
+        else if (i >= 0 && i < static_cast<long>(s.size())) s[static_cast<size_t>(i)] += v;
     }
 };
 
@@ -36,10 +34,10 @@ enum class Wave { Sine, Triangle, Square, Saw };
 double osc(Wave w, double ph) {
     double f = ph - std::floor(ph);
     switch (w) {
-        case Wave::Sine: return std::sin(2 * M_PI * f);
-        case Wave::Triangle: return 4 * std::fabs(f - 0.5) - 1;
-        case Wave::Square: return f < 0.5 ? 0.8 : -0.8;
-        default: return 2 * f - 1;
+    case Wave::Sine: return std::sin(2 * M_PI * f);
+    case Wave::Triangle: return 4 * std::fabs(f - 0.5) - 1;
+    case Wave::Square: return f < 0.5 ? 0.8 : -0.8;
+    default: return 2 * f - 1;
     }
 }
 
@@ -96,9 +94,7 @@ void noise(Buf& b, double start, double dur, double amp, double c0, double c1, d
     }
 }
 
-void kick(Buf& b, double t, double amp) {
-    tone(b, t, 0.25, 140, 45, amp, Wave::Sine, 0.001, 0.09);
-}
+void kick(Buf& b, double t, double amp) { tone(b, t, 0.25, 140, 45, amp, Wave::Sine, 0.001, 0.09); }
 void hat(Buf& b, double t, double amp, uint64_t seed) {
     noise(b, t, 0.05, amp, 9000, 9000, 5000, seed, [](double u) { return std::exp(-u * 5); });
 }
@@ -128,7 +124,8 @@ void level(Buf& b, double targetDb) {
     const double ceiling = 0.89;
     for (float& v : b.s) {
         double x = v * gain;
-        if (std::fabs(x) > 0.6) x = (x > 0 ? 1 : -1) * (0.6 + (ceiling - 0.6) * std::tanh((std::fabs(x) - 0.6) / (ceiling - 0.6)));
+        if (std::fabs(x) > 0.6)
+            x = (x > 0 ? 1 : -1) * (0.6 + (ceiling - 0.6) * std::tanh((std::fabs(x) - 0.6) / (ceiling - 0.6)));
         v = static_cast<float>(x);
     }
 }
@@ -164,7 +161,8 @@ void encode(Pack& pack, const std::string& work, const std::string& rel, Buf& b,
     std::filesystem::create_directories(std::filesystem::path(out).parent_path());
     bool m4a = rel.size() > 4 && rel.substr(rel.size() - 4) == ".m4a";
     bool music = b.s.size() > static_cast<size_t>(10 * kRate);
-    std::string codec = m4a ? "-c:a aac -b:a 96k" : std::string("-c:a libmp3lame -b:a ") + (music ? "112k" : "96k") + " -id3v2_version 0";
+    std::string codec = m4a ? "-c:a aac -b:a 96k"
+                            : std::string("-c:a libmp3lame -b:a ") + (music ? "112k" : "96k") + " -id3v2_version 0";
     std::string cmd = "ffmpeg -nostdin -loglevel error -y -i '" + wav + "' " + codec +
                       " -ar 44100 -ac 1 -map_metadata -1 -fflags +bitexact -flags:a +bitexact '" + out + "'";
     if (std::system(cmd.c_str()) != 0) {
@@ -188,7 +186,8 @@ Buf song(double bpm, int bars, const std::vector<std::vector<int>>& chords, int 
         for (int n : ch) tone(b, t0, bar, midi(root + n), midi(root + n), 0.05, Wave::Triangle, 0.08, bar * 0.8);
         // Bass on beats 1 and 3 (and the offbeat when busy).
         for (int q = 0; q < 4; ++q) {
-            if (q % 2 == 0 || busy) pluck(b, t0 + q * beat, midi(root - 12 + ch[0] + (q == 2 ? 7 : 0)), 0.28, beat * 0.9);
+            if (q % 2 == 0 || busy)
+                pluck(b, t0 + q * beat, midi(root - 12 + ch[0] + (q == 2 ? 7 : 0)), 0.28, beat * 0.9);
         }
         // Melody: eighth notes, strong beats on chord tones, rests now and then.
         for (int e = 0; e < 8; ++e) {
@@ -298,7 +297,8 @@ void makeSounds(Pack& pack, const std::string& work) {
         std::vector<float> head(b.s.begin(), b.s.begin() + fade);
         for (long i = 0; i < fade; ++i) {
             double u = static_cast<double>(i) / fade;
-            b.s[static_cast<size_t>(n - fade + i)] = static_cast<float>(b.s[static_cast<size_t>(n - fade + i)] * (1 - u) + head[static_cast<size_t>(i)] * u);
+            b.s[static_cast<size_t>(n - fade + i)] =
+                static_cast<float>(b.s[static_cast<size_t>(n - fade + i)] * (1 - u) + head[static_cast<size_t>(i)] * u);
         }
         b.s.erase(b.s.begin(), b.s.begin() + fade);
         encode(pack, work, "sound/pour_slushy.m4a", b, fx - 2);
@@ -367,7 +367,8 @@ void makeSounds(Pack& pack, const std::string& work) {
         // Sad trombone: four falling notes, the last one wobbling.
         Buf b(1.45);
         const int notes[4] = {67, 66, 65, 64};
-        for (int k = 0; k < 3; ++k) tone(b, k * 0.3, 0.3, midi(notes[k]), midi(notes[k]) * 0.99, 0.3, Wave::Saw, 0.03, 0.5, 0.004);
+        for (int k = 0; k < 3; ++k)
+            tone(b, k * 0.3, 0.3, midi(notes[k]), midi(notes[k]) * 0.99, 0.3, Wave::Saw, 0.03, 0.5, 0.004);
         tone(b, 0.9, 0.55, midi(64), midi(63), 0.3, Wave::Saw, 0.03, 0.6, 0.03);
         encode(pack, work, "sound/failed.mp3", b, fx);
     }

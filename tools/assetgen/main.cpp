@@ -36,14 +36,10 @@ int main(int argc, char** argv) {
     std::string out = "assets", preview, only;
     bool optimise = true;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
-            out = argv[++i];
-        else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc)
-            preview = argv[++i];
-        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
-            only = argv[++i];
-        else if (!std::strcmp(argv[i], "--no-optimise"))
-            optimise = false;
+        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+        else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) preview = argv[++i];
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else if (!std::strcmp(argv[i], "--no-optimise")) optimise = false;
         else {
             std::fprintf(stderr, "usage: assetgen --out DIR [--preview DIR] [--only PART] [--no-optimise]\n");
             return 2;
@@ -56,7 +52,8 @@ int main(int argc, char** argv) {
     std::string work = std::filesystem::temp_directory_path() / "assetgen-work";
     std::filesystem::create_directories(work);
     const std::vector<std::pair<std::string, std::function<void()>>> parts = {
-        {"font", [&] {
+        {"font",
+         [&] {
              pack.copy("fonts/BRLNSDB.TTF", kFont);
              pack.copy("fonts/LICENSE-OFL.txt", "/usr/share/doc/fonts-comfortaa/copyright");
          }},

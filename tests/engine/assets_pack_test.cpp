@@ -364,7 +364,9 @@ TEST(AssetsPack, LoadingArmatureIsALoopingMimboWithItsParts) {
         EXPECT_TRUE(parent.empty() || names.count(parent)) << "parent after child: " << b.value("name", "");
         names.insert(b.value("name", ""));
         std::string image = b.value("image", "");
-        if (!image.empty()) EXPECT_EQ(readHeader((dir / image).string()).format, "png") << image;
+        if (!image.empty()) {
+            EXPECT_EQ(readHeader((dir / image).string()).format, "png") << image;
+        }
     }
     ASSERT_FALSE((*mimbo)["animations"].empty());
     const auto& anim = (*mimbo)["animations"][0];

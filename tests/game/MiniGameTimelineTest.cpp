@@ -53,7 +53,9 @@ TEST_F(MiniGameTimeline, ToolsSlideInOneASecondThenTipsThenPlay) {
         SCOPED_TRACE(std::string(c.slide->name) + " at " + std::to_string(c.at));
         const Vec2 p = tool(c.slide->name)->getPosition();
         const Vec2 final = DaxVisibleRect::getPositionAdapted(GameLayer::toolPosition(c.slide->tool));
-        if (c.phase == 0) EXPECT_FLOAT_EQ(p.x, offScreenX);
+        if (c.phase == 0) {
+            EXPECT_FLOAT_EQ(p.x, offScreenX);
+        }
         if (c.phase == 1) {
             EXPECT_GT(p.x, offScreenX + 20);
             EXPECT_LT(p.x, final.x - 20);

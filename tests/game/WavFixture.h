@@ -12,16 +12,21 @@ namespace frosttest {
 inline std::string writeSineWav(const std::string& fullPath, float seconds = 2.0f) {
     const int rate = 44100, channels = 2;
     const int frames = static_cast<int>(rate * seconds);
-    engine::Data data;
+    const uint32_t bytes = static_cast<uint32_t>(frames * channels * 2);
+    // Sized once and written by index: growing an empty vector byte by byte
+    // trips a false string-overflow warning in GCC 12.
+    engine::Data data(44 + bytes);
+    size_t at = 0;
     auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) data[at++] = static_cast<uint8_t>(v >> (8 * i));
     };
     auto put16 = [&](uint16_t v) {
-        data.push_back(v & 0xff);
-        data.push_back(v >> 8);
+        data[at++] = static_cast<uint8_t>(v & 0xff);
+        data[at++] = static_cast<uint8_t>(v >> 8);
     };
-    auto tag = [&](const char* t) { data.insert(data.end(), t, t + 4); };
-    const uint32_t bytes = static_cast<uint32_t>(frames * channels * 2);
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) data[at++] = static_cast<uint8_t>(t[i]);
+    };
     tag("RIFF");
     put32(36 + bytes);
     tag("WAVE");

@@ -161,7 +161,9 @@ TEST_P(BarButtonTest, HiddenUntilShownThenDispatchedByName) {
     EXPECT_EQ(game->lastAudioArg("playEffect"), b.sound);
     // Only this button's handler ran.
     for (const BarButton& other : kBar)
-        if (std::string(other.name) != b.name) EXPECT_FALSE(game->log().contains(other.logLine)) << other.name;
+        if (std::string(other.name) != b.name) {
+            EXPECT_FALSE(game->log().contains(other.logLine)) << other.name;
+        }
 
     (shown->*b.hide)();
     EXPECT_FALSE(btn->isVisible());
@@ -180,10 +182,18 @@ TEST_F(BaseLayerTest, BarAndCounterKeepTheirEdgeDistancesOnATallScreen) {
         Node* n = layer->getChildByName(b.name);
         ASSERT_NE(n, nullptr);
         const Vec2 p = n->getPosition();
-        if (b.horizontal == BorderRight) EXPECT_NEAR(real.width - p.x, 640 - b.at.x, 0.01f) << b.name;
-        if (b.horizontal == BorderLeft) EXPECT_NEAR(p.x, b.at.x, 0.01f) << b.name;
-        if (b.vertical == BorderTop) EXPECT_NEAR(real.height - p.y, 960 - b.at.y, 0.01f) << b.name;
-        if (b.vertical == BorderNone) EXPECT_NEAR(p.y - dy, b.at.y, 0.01f) << b.name;
+        if (b.horizontal == BorderRight) {
+            EXPECT_NEAR(real.width - p.x, 640 - b.at.x, 0.01f) << b.name;
+        }
+        if (b.horizontal == BorderLeft) {
+            EXPECT_NEAR(p.x, b.at.x, 0.01f) << b.name;
+        }
+        if (b.vertical == BorderTop) {
+            EXPECT_NEAR(real.height - p.y, 960 - b.at.y, 0.01f) << b.name;
+        }
+        if (b.vertical == BorderNone) {
+            EXPECT_NEAR(p.y - dy, b.at.y, 0.01f) << b.name;
+        }
     }
     Sprite* board = layer->getCoinBg();
     ASSERT_NE(board, nullptr);

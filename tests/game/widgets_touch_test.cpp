@@ -101,7 +101,9 @@ TEST_P(SpriteButtonPathTest, ClicksOnlyWhenTheRulesSaySo) {
         }
     }
     EXPECT_EQ(clicks, c.clicks);
-    if (clicks) EXPECT_EQ(sender, button);
+    if (clicks) {
+        EXPECT_EQ(sender, button);
+    }
     EXPECT_EQ(button->getColor(), Color3B::WHITE) << "the tint never outlives the press";
 }
 
@@ -328,7 +330,9 @@ TEST_P(TouchSpritePathTest, ReportsOneFinishedTouchInItsLife) {
         env.release(up);
     }
     EXPECT_EQ(rec.events, c.reports);
-    if (!rec.events.empty()) EXPECT_EQ(rec.lastSprite, sprite);
+    if (!rec.events.empty()) {
+        EXPECT_EQ(rec.lastSprite, sprite);
+    }
 }
 
 const TouchSpriteCase kTouchSpriteCases[] = {

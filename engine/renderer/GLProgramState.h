@@ -36,6 +36,7 @@ public:
     size_t getUniformCount() const { return _uniforms.size(); }
 
 private:
+    ENGINE_CREATE_ACCESS;
     GLProgramState() = default;
     struct Uniform {
         enum class Kind { FLOAT, INT, VEC2, VEC4, MAT4, TEXTURE } kind;

@@ -46,7 +46,7 @@ bool RenderTextureLayer::init() {
 
     _canvas = RenderTexture::create(kCanvasW, kCanvasH);
     Texture2D* dab = ballTexture(48);
-    if (!_canvas || !dab) return true;  // the engine logged why; the header still shows
+    if (!_canvas || !dab) return true;        // the engine logged why; the header still shows
     _canvas->clear(1.0f, 0.97f, 0.9f, 1.0f);  // outside begin/end: at once
     _canvas->setPosition(kCanvasAt);          // the picture is centred on the node
     addChild(_canvas);
@@ -63,7 +63,9 @@ bool RenderTextureLayer::init() {
         paintAt(p, Color3B(80, 60, 160));
         return true;
     };
-    touches->onTouchMoved = [this](Touch* touch, Event*) { paintAt(canvasPoint(touch->getLocation()), Color3B(80, 60, 160)); };
+    touches->onTouchMoved = [this](Touch* touch, Event*) {
+        paintAt(canvasPoint(touch->getLocation()), Color3B(80, 60, 160));
+    };
     touches->onTouchEnded = [this](Touch*, Event*) { saveAndShowCopy(); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
     scheduleUpdate();

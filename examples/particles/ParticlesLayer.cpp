@@ -16,8 +16,8 @@ ActionInterval* circle(float radius, float seconds) {
     constexpr int kLegs = 24;
     for (int i = 0; i < kLegs; ++i) {
         const float a0 = 6.2831853f * i / kLegs, a1 = 6.2831853f * (i + 1) / kLegs;
-        legs.push_back(MoveBy::create(seconds / kLegs, Vec2(radius * (std::cos(a1) - std::cos(a0)),
-                                                            radius * (std::sin(a1) - std::sin(a0)))));
+        legs.push_back(MoveBy::create(
+            seconds / kLegs, Vec2(radius * (std::cos(a1) - std::cos(a0)), radius * (std::sin(a1) - std::sin(a0)))));
     }
     return RepeatForever::create(Sequence::create(legs));
 }
@@ -43,7 +43,7 @@ bool ParticlesLayer::init() {
 
 void ParticlesLayer::addCirclingEmitter(ParticleSystem::PositionType type, const Vec2& centre, const char* caption) {
     auto* ps = ParticleSystemQuad::create("config/cointparticle.plist");
-    if (!ps) return;  // the engine logged which file and why
+    if (!ps) return;                                     // the engine logged which file and why
     ps->setDuration(ParticleSystem::DURATION_INFINITY);  // the list's burst, made endless
     ps->setPositionType(type);
     // More of them than the list's burst, and larger, so the path shows.

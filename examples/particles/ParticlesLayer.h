@@ -14,8 +14,7 @@ public:
     bool init() override;
 
 private:
-    void addCirclingEmitter(engine::ParticleSystem::PositionType type, const engine::Vec2& centre,
-                            const char* caption);
+    void addCirclingEmitter(engine::ParticleSystem::PositionType type, const engine::Vec2& centre, const char* caption);
     void addBurst(const char* plist, const char* picture, const engine::Vec2& at, float every, const char* caption);
 };
 

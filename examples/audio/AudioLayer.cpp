@@ -92,7 +92,8 @@ void AudioLayer::update(float dt) {
         char text[160];
         std::snprintf(text, sizeof text, "music %s, level left %.2f, right %.2f\n%s",
                       sound->isBackgroundMusicPlaying() ? "playing" : "paused", _scope->levelLeft(),
-                      _scope->levelRight(), _mixHere ? "mixed here each frame (no device)" : "mixed on the device's thread");
+                      _scope->levelRight(),
+                      _mixHere ? "mixed here each frame (no device)" : "mixed on the device's thread");
         _status->setString(text);
     }
 }

@@ -27,12 +27,12 @@ private:
     void addButtons();
     void addDemoFinger();
 
-    MixScope* _scope = nullptr;     // child
+    MixScope* _scope = nullptr;        // child
     engine::Label* _status = nullptr;  // child
     engine::audio::AudioDevice _device;
-    bool _mixHere = false;           // true: this layer pulls the mix every frame
-    double _framesOwed = 0;          // fractional frames carried to the next pull
-    std::vector<float> _pull;        // scratch for the pulled mix
+    bool _mixHere = false;     // true: this layer pulls the mix every frame
+    double _framesOwed = 0;    // fractional frames carried to the next pull
+    std::vector<float> _pull;  // scratch for the pulled mix
     bool _musicOn = true;
 };
 

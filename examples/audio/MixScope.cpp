@@ -10,7 +10,7 @@ namespace example {
 namespace {
 constexpr float kMeterWidth = 24;
 constexpr float kDisplayGain = 3;  // game sounds rarely come near full scale; magnify them
-}
+}  // namespace
 
 MixScope* MixScope::create(const Size& size) {
     return createAutoreleased<MixScope>([&size](MixScope* s) { return s->initWithSize(size); });

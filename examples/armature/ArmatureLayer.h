@@ -10,7 +10,7 @@ namespace example {
 
 class ArmatureLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(ArmatureLayer)
+    ENGINE_CREATE_FUNC(ArmatureLayer);
     bool init() override;
 
 private:

@@ -16,7 +16,7 @@ class MixScope;
 
 class AudioLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(AudioLayer)
+    ENGINE_CREATE_FUNC(AudioLayer);
     ~AudioLayer() override;
     bool init() override;
     void update(float dt) override;

@@ -9,7 +9,7 @@ namespace example {
 
 class ClippingLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(ClippingLayer)
+    ENGINE_CREATE_FUNC(ClippingLayer);
     bool init() override;
 
 private:

@@ -10,7 +10,7 @@ namespace example {
 
 class ParticlesLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(ParticlesLayer)
+    ENGINE_CREATE_FUNC(ParticlesLayer);
     bool init() override;
 
 private:

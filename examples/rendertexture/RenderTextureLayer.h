@@ -12,7 +12,7 @@ namespace example {
 
 class RenderTextureLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(RenderTextureLayer)
+    ENGINE_CREATE_FUNC(RenderTextureLayer);
     ~RenderTextureLayer() override;
     bool init() override;
     void update(float dt) override;

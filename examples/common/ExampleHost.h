@@ -1,7 +1,7 @@
 #pragma once
 // What every example shares: the command line, the view (window or
 // headless), the frame loop and the screenshot. An example only says which
-// scene to start with.
+// scene (run) or which layer (runLayer) to start with.
 //
 //   example                      a window until it is closed (Escape closes too)
 //   example --frames N           a window for N frames

@@ -46,15 +46,22 @@ void ParticlesLayer::addCirclingEmitter(ParticleSystem::PositionType type, const
     if (!ps) return;                                     // the engine logged which file and why
     ps->setDuration(ParticleSystem::DURATION_INFINITY);  // the list's burst, made endless
     ps->setPositionType(type);
-    // More of them than the list's burst, and larger, so the path shows.
+    // More of them than the list's burst, so the path shows.
     ps->setTotalParticles(240);
-    ps->setEmissionRate(100);
-    ps->setScale(1.4f);
-    const float radius = 90;
+    ps->setEmissionRate(120);
+    const float radius = 80;
+    const Vec2 start(centre.x + radius, centre.y);  // on the circle's right edge
     addPanel(this, centre, Color4B(90, 110, 200, 120));
-    ps->setPosition(centre.x + radius, centre.y);  // start on the circle's right edge
-    ps->runAction(circle(radius, 2.0f));
+    ps->setPosition(start);
+    ps->runAction(circle(radius, 1.4f));
     addChild(ps);
+    // A coin rides on the emitter, so it is plain where the particles are born.
+    if (auto* coin = Sprite::create("config/jinbi.png")) {
+        coin->setScale(0.6f);
+        coin->setPosition(start);
+        coin->runAction(circle(radius, 1.4f));
+        addChild(coin, 1);
+    }
     addLabel(this, caption, 26, Vec2(centre.x, centre.y - 170));
 }
 
@@ -73,7 +80,7 @@ void ParticlesLayer::addBurst(const char* plist, const char* picture, const Vec2
     auto* ps = ParticleSystemQuad::create(plist);
     if (!ps) return;
     ps->setPosition(at.x, at.y + 30);
-    ps->setScale(1.5f);
+    ps->setScale(2.0f);
     addChild(ps, 1);
     // The lists are short bursts (a finite duration): start each one again.
     ps->schedule([ps](float) { ps->resetSystem(); }, every, "burst");

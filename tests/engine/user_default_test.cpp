@@ -429,6 +429,19 @@ TEST_F(UserDefaultTest, FullFileSystemKeepsTheSaves) {
     EXPECT_TRUE(logs().empty()) << logs().front();
 }
 
+TEST_F(UserDefaultTest, LogStaysSmallOverALongPlay) {
+    uintmax_t largest = 0;
+    for (int coins = 0; coins < 300; ++coins) {
+        store()->setIntegerForKey("coincount", coins);
+        store()->setStringForKey("cup", std::string(static_cast<size_t>(coins % 40 + 1), '1'));
+        ASSERT_TRUE(store()->flush());
+        std::error_code ec;
+        largest = std::max(largest, fs::file_size(storeFile() + "-wal", ec));
+    }
+    EXPECT_GT(largest, 0u) << "the store writes through its log";
+    EXPECT_LE(largest, 256u * 1024) << "the log is folded back and cut down";
+}
+
 TEST_F(UserDefaultTest, StoreLockedByAnotherOwnerIsLeftAlone) {
     store()->setIntegerForKey("coincount", 77);
     UserDefault::destroyInstance();

@@ -102,10 +102,25 @@ FaultyVfs::FaultyVfs() {
     g_vfs.pNext = nullptr;
     g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_real->szOsFile;
     g_vfs.xOpen = xOpen;
-    g_methods = sqlite3_io_methods{3,         xClose,      xRead,       xWrite,     xTruncate,  xSync,
-                                   xFileSize, xLock,       xUnlock,     xCheckReservedLock,    xFileControl,
-                                   xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier,
-                                   xShmUnmap, xFetch,      xUnfetch};
+    g_methods = sqlite3_io_methods{3,
+                                   xClose,
+                                   xRead,
+                                   xWrite,
+                                   xTruncate,
+                                   xSync,
+                                   xFileSize,
+                                   xLock,
+                                   xUnlock,
+                                   xCheckReservedLock,
+                                   xFileControl,
+                                   xSectorSize,
+                                   xDeviceCharacteristics,
+                                   xShmMap,
+                                   xShmLock,
+                                   xShmBarrier,
+                                   xShmUnmap,
+                                   xFetch,
+                                   xUnfetch};
     g_fault = StoreFault::None;
     sqlite3_vfs_register(&g_vfs, 1);
 }

@@ -1,5 +1,6 @@
 #include "platform/GLViewSDL.h"
 
+#include <EGL/egl.h>
 #include <SDL.h>
 
 #include <cstdlib>
@@ -14,8 +15,8 @@
 #define DRIVER_ALLOCATIONS_ARE_NOT_LEAKS() ((void)0)
 #endif
 
-#include "base/Director.h"
 #include "base/Log.h"
+#include "platform/Image.h"
 #include "renderer/GL.h"
 
 namespace engine {
@@ -129,14 +130,28 @@ bool GLViewSDL::init(const std::string& title, int width, int height, bool fulls
     // Vsync paces the frame loop; without it the application's timer does.
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     _fullscreen = fullscreen;
-    updateFrameSizeFromDrawable();
-    logWithTag(LogLevel::Info, "glview", "window: %dx%d pixels on %s, %s", static_cast<int>(_frameSize.width),
-               static_cast<int>(_frameSize.height), SDL_GetCurrentVideoDriver(),
-               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    updateWindowPixels();
+    // A window's frame is its drawable, so high-DPI screens get every pixel;
+    // a full screen start keeps the asked-for shape instead of the display's.
+    int frameW = width, frameH = height;
+    if (!fullscreen && _windowPixels.width > 0) {
+        frameW = static_cast<int>(_windowPixels.width);
+        frameH = static_cast<int>(_windowPixels.height);
+    }
+    if (!_presenter.init(frameW, frameH)) return false;
+    GLView::setFrameSize(static_cast<float>(frameW), static_cast<float>(frameH));
+    _fit = FrameFit(_frameSize, _windowPixels);
+    logWithTag(LogLevel::Info, "glview", "window: %dx%d frame in a %dx%d window on %s, %s", frameW, frameH,
+               static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height),
+               SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 
 GLViewSDL::~GLViewSDL() {
+    if (_context) {
+        makeCurrent();
+        _presenter.destroy();
+    }
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(_window);
     if (_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -150,7 +165,27 @@ void GLViewSDL::makeCurrent() {
 void GLViewSDL::swapBuffers() {
     if (!_window) return;
     if (_beforeSwap) _beforeSwap();
+    updateWindowPixels();
+    _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
     SDL_GL_SwapWindow(_window);
+}
+
+void GLViewSDL::setFrameSize(float width, float height) {
+    // Only the size made at start is kept: the frame's shape never follows the window.
+    if (_presenter.getFrameSize().width > 0 && (width != _frameSize.width || height != _frameSize.height))
+        logWithTag(LogLevel::Warning, "glview", "window: the frame stays %dx%d (asked for %dx%d)",
+                   static_cast<int>(_frameSize.width), static_cast<int>(_frameSize.height), static_cast<int>(width),
+                   static_cast<int>(height));
+}
+
+void GLViewSDL::setIcon(const Image& icon) {
+    if (!_window || icon.getWidth() <= 0 || icon.getData() == nullptr) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(icon.getData()), icon.getWidth(), icon.getHeight(), 32, icon.getWidth() * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
 }
 
 Size GLViewSDL::getWindowSize() const {
@@ -159,17 +194,45 @@ Size GLViewSDL::getWindowSize() const {
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
-void GLViewSDL::updateFrameSizeFromDrawable() {
+void GLViewSDL::updateWindowPixels() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
+    // What the surface really measures wins over what SDL believes: with no
+    // window manager, full screen changes SDL's idea of the size but not the window.
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint ew = 0, eh = 0;
+    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &ew) &&
+        eglQuerySurface(display, surface, EGL_HEIGHT, &eh) && ew > 0 && eh > 0) {
+        w = ew;
+        h = eh;
+    }
     if (w <= 0 || h <= 0) return;  // minimised windows report 0x0; keep the last size
-    setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    const Size pixels(static_cast<float>(w), static_cast<float>(h));
+    if (pixels.width == _windowPixels.width && pixels.height == _windowPixels.height) return;
+    _windowPixels = pixels;
+    _fit = FrameFit(_frameSize, _windowPixels);
+    if (_frameSize.width > 0)
+        logWithTag(LogLevel::Info, "glview", "window: %dx%d pixels, the frame shown at %.3fx in %d,%d %dx%d", w, h,
+                   _fit.getScale(), static_cast<int>(_fit.getShownRect().origin.x),
+                   static_cast<int>(_fit.getShownRect().origin.y), static_cast<int>(_fit.getShownRect().size.width),
+                   static_cast<int>(_fit.getShownRect().size.height));
 }
 
-Vec2 GLViewSDL::windowToPixels(float x, float y) const {
-    Size win = getWindowSize();
-    if (win.width <= 0 || win.height <= 0) return Vec2(x, y);
-    return Vec2(x * _frameSize.width / win.width, y * _frameSize.height / win.height);
+Vec2 GLViewSDL::windowToFrame(float x, float y) const {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    SDL_GetWindowSize(_window, &ww, &wh);
+    Vec2 p(x, y);
+    if (ww > 0 && wh > 0 && dw > 0 && dh > 0) p = Vec2(x * dw / ww, y * dh / wh);
+    return p;
+}
+
+bool GLViewSDL::touchInFrame(TouchPhase phase, Vec2& p) const {
+    if (_fit.isEmpty()) return true;
+    if (phase == TouchPhase::BEGAN && !_fit.showsFrameAt(p)) return false;
+    p = _fit.windowToFrame(_fit.clampToShown(p));
+    return true;
 }
 
 void GLViewSDL::setFullscreen(bool on) {
@@ -229,7 +292,11 @@ void GLViewSDL::handleEvent(const SDL_Event& event) {
 
 void GLViewSDL::mouseTouch(TouchPhase phase, int windowX, int windowY) {
     const int id = 0;
-    Vec2 p = windowToPixels(static_cast<float>(windowX), static_cast<float>(windowY));
+    Vec2 p = windowToFrame(static_cast<float>(windowX), static_cast<float>(windowY));
+    if (!touchInFrame(phase, p)) {
+        _mouseDown = false;  // a press on a bar is no touch; its release must not be one either
+        return;
+    }
     switch (phase) {
     case TouchPhase::BEGAN: handleTouchesBegin(1, &id, &p.x, &p.y); break;
     case TouchPhase::MOVED: handleTouchesMove(1, &id, &p.x, &p.y); break;
@@ -240,8 +307,11 @@ void GLViewSDL::mouseTouch(TouchPhase phase, int windowX, int windowY) {
 
 void GLViewSDL::handleFingerEvent(const SDL_Event& event) {
     const SDL_TouchFingerEvent& f = event.tfinger;
-    // Finger positions are normalised to the window; the frame is in pixels.
-    float x = f.x * _frameSize.width, y = f.y * _frameSize.height;
+    // Finger positions are normalised to the window; the fit maps its pixels to the frame's.
+    Vec2 p(f.x * _windowPixels.width, f.y * _windowPixels.height);
+    const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::BEGAN : TouchPhase::MOVED;
+    if (!touchInFrame(phase, p)) return;
+    float x = p.x, y = p.y;
     int id = 0;
     auto it = _fingerIds.find(f.fingerId);
     if (event.type == SDL_FINGERDOWN) {
@@ -289,14 +359,7 @@ void GLViewSDL::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        updateFrameSizeFromDrawable();
-        logWithTag(LogLevel::Info, "glview", "window: frame is now %dx%d pixels", static_cast<int>(_frameSize.width),
-                   static_cast<int>(_frameSize.height));
-        Director* director = Director::getInstance();
-        if (director->getOpenGLView() == this) director->updateViewport();
-        break;
-    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: updateWindowPixels(); break;
     default: break;
     }
 }

@@ -180,9 +180,9 @@ void GLViewSDL::setFrameSize(float width, float height) {
 
 void GLViewSDL::setIcon(const Image& icon) {
     if (!_window || icon.getWidth() <= 0 || icon.getData() == nullptr) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<unsigned char*>(icon.getData()), icon.getWidth(), icon.getHeight(), 32, icon.getWidth() * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(icon.getData()), icon.getWidth(),
+                                           icon.getHeight(), 32, icon.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return;
     SDL_SetWindowIcon(_window, surface);
     SDL_FreeSurface(surface);

@@ -11,9 +11,10 @@ namespace {
 
 const char* const kQuadVertex = R"(
 attribute vec2 a_position;
+uniform vec4 u_quad;  // the quad's corners in clip space: x0, y0, x1, y1
 varying vec2 v_uv;
 void main() {
-    v_uv = a_position * 0.5 + 0.5;
+    v_uv = (a_position - u_quad.xy) / (u_quad.zw - u_quad.xy);
     gl_Position = vec4(a_position, 0.0, 1.0);
 }
 )";
@@ -88,7 +89,8 @@ unsigned linkProgram(const char* fragment) {
     return program;
 }
 
-void drawQuad(float x0, float y0, float x1, float y1) {
+void drawQuad(unsigned program, float x0, float y0, float x1, float y1) {
+    glUniform4f(glGetUniformLocation(program, "u_quad"), x0, y0, x1, y1);
     const float corners[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -184,14 +186,14 @@ void FramePresenter::present(const FrameFit& fit, int windowWidth, int windowHei
         // About forty dots across the window's height, never smaller than 16 pixels apart.
         glUniform1f(_barsCell, std::max(16.0f, static_cast<float>(windowHeight) / 40));
         glUniform4f(_barsShown, left, bottom, right, top);
-        drawQuad(-1, -1, 1, 1);
+        drawQuad(_barsProgram, -1, -1, 1, 1);
     }
     if (!fit.isEmpty()) {
         auto clipX = [&](float x) { return x / static_cast<float>(windowWidth) * 2 - 1; };
         auto clipY = [&](float y) { return y / static_cast<float>(windowHeight) * 2 - 1; };
         glUseProgram(_frameProgram);
         glBindTexture(GL_TEXTURE_2D, _texture);
-        drawQuad(clipX(left), clipY(bottom), clipX(right), clipY(top));
+        drawQuad(_frameProgram, clipX(left), clipY(bottom), clipX(right), clipY(top));
     }
 
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));

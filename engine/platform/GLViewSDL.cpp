@@ -166,6 +166,7 @@ void GLViewSDL::swapBuffers() {
     if (!_window) return;
     if (_beforeSwap) _beforeSwap();
     updateWindowPixels();
+    _presentedSinceRefit = true;
     _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
     SDL_GL_SwapWindow(_window);
 }
@@ -212,6 +213,7 @@ void GLViewSDL::updateWindowPixels() {
     if (pixels.width == _windowPixels.width && pixels.height == _windowPixels.height) return;
     _windowPixels = pixels;
     _fit = FrameFit(_frameSize, _windowPixels);
+    _presentedSinceRefit = false;
     if (_frameSize.width > 0)
         logWithTag(LogLevel::Info, "glview", "window: %dx%d pixels, the frame shown at %.3fx in %d,%d %dx%d", w, h,
                    _fit.getScale(), static_cast<int>(_fit.getShownRect().origin.x),
@@ -237,13 +239,29 @@ bool GLViewSDL::touchInFrame(TouchPhase phase, Vec2& p) const {
 
 void GLViewSDL::setFullscreen(bool on) {
     if (!_window || on == _fullscreen) return;
-    if (on) SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    if (on) {
+        SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+        SDL_GetWindowPosition(_window, &_windowedX, &_windowedY);
+    }
+    if (_coveringByHand) {
+        // Undo the hand-made full screen: frame, size and place as before.
+        _coveringByHand = false;
+        SDL_SetWindowBordered(_window, SDL_TRUE);
+        SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+        SDL_SetWindowPosition(_window, _windowedX, _windowedY);
+        _fullscreen = false;
+        logWithTag(LogLevel::Info, "glview", "window: left fullscreen");
+        return;
+    }
     if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         logWithTag(LogLevel::Warning, "glview", "window: cannot %s fullscreen: %s", on ? "enter" : "leave",
                    SDL_GetError());
         return;
     }
     _fullscreen = on;
+    // Without a window manager nobody acts on the request; a few frames on,
+    // the window is checked and, if it did not grow, made to cover the display.
+    _fullscreenCheckFrames = on ? kFullscreenCheckFrames : 0;
     // Without a window manager SDL keeps the display's size after leaving
     // fullscreen; asking for the old size again puts the window back.
     if (!on && _windowedWidth > 0) {
@@ -254,9 +272,39 @@ void GLViewSDL::setFullscreen(bool on) {
     logWithTag(LogLevel::Info, "glview", "window: %s fullscreen", on ? "entered" : "left");
 }
 
+void GLViewSDL::checkFullscreenTookEffect() {
+    if (_fullscreenCheckFrames <= 0 || --_fullscreenCheckFrames > 0 || !_fullscreen) return;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_window), &display) != 0) return;
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    SDL_GetWindowSize(_window, &ww, &wh);
+    // The drawable's pixels per window coordinate (high-DPI) scale the display's size.
+    const float ratio = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+    if (_windowPixels.width >= display.w * ratio && _windowPixels.height >= display.h * ratio) return;
+    logWithTag(LogLevel::Info, "glview",
+               "window: full screen was not granted (no window manager?); covering the %dx%d display instead",
+               display.w, display.h);
+    SDL_SetWindowFullscreen(_window, 0);
+    SDL_SetWindowBordered(_window, SDL_FALSE);
+    SDL_SetWindowPosition(_window, display.x, display.y);
+    SDL_SetWindowSize(_window, display.w, display.h);
+    _coveringByHand = true;
+}
+
 void GLViewSDL::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+    // Runs while the game is paused too, when no frame comes to refit the window.
+    checkFullscreenTookEffect();
+    updateWindowPixels();
+    if (!_presentedSinceRefit && _window) {
+        // The last frame is still in the frame buffer: show it in the new shape.
+        makeCurrent();
+        _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
+        SDL_GL_SwapWindow(_window);
+        _presentedSinceRefit = true;
+    }
 }
 
 void GLViewSDL::handleEvent(const SDL_Event& event) {
@@ -360,6 +408,7 @@ void GLViewSDL::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: updateWindowPixels(); break;
+    case SDL_WINDOWEVENT_EXPOSED: _presentedSinceRefit = false; break;
     default: break;
     }
 }

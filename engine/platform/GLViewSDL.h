@@ -73,6 +73,8 @@ private:
     void mouseTouch(TouchPhase phase, int windowX, int windowY);
     // Re-reads the window's real drawing size and refits the frame into it.
     void updateWindowPixels();
+    // Covers the display by hand when a full screen request was not granted.
+    void checkFullscreenTookEffect();
     void enterBackground();
     void enterForeground();
     // Window coordinates -> frame pixels, through the drawable's pixels and the fit.
@@ -85,6 +87,12 @@ private:
     bool _videoInitialised = false;
     bool _fullscreen = false;
     int _windowedWidth = 0, _windowedHeight = 0;  // restored when leaving fullscreen
+    int _windowedX = 0, _windowedY = 0;
+    static constexpr int kFullscreenCheckFrames = 20;
+    int _fullscreenCheckFrames = 0;
+    bool _coveringByHand = false;
+    bool _presentedSinceRefit = true;  // false: the window changed and shows no frame of its new shape yet  // full
+                                       // screen made by moving and sizing the window
     bool _mouseDown = false;
     bool _inBackground = false;
     std::map<int64_t, int> _fingerIds;  // SDL finger id -> touch id (1, 2, ...; 0 is the mouse)

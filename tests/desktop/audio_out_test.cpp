@@ -72,9 +72,8 @@ TEST_F(AudioOut, TheSoundSwitchOffRecordsSilence) {
 
 TEST_F(AudioOut, AnUnwritableFileStopsTheRunAtStart) {
     std::ofstream(dir.file("s.script")) << "wait 0.1\n";
-    const std::string command = std::string("'") + FROSTCUP_PROGRAM + "' --headless --script '" +
-                                dir.file("s.script") + "' --audio-out '" + dir.file("no/such/dir/x.wav") +
-                                "' >/dev/null 2>&1";
+    const std::string command = std::string("'") + FROSTCUP_PROGRAM + "' --headless --script '" + dir.file("s.script") +
+                                "' --audio-out '" + dir.file("no/such/dir/x.wav") + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -153,8 +153,7 @@ int main(int argc, char** argv) {
             it->second.frames += s.frames;
         }
     }
-    std::printf("draw calls per stage at %dx%d%s (most in any frame)\n", width, height,
-                atlas ? "" : ", no atlas");
+    std::printf("draw calls per stage at %dx%d%s (most in any frame)\n", width, height, atlas ? "" : ", no atlas");
     std::printf("%-20s %10s %10s %8s\n", "stage", "draw calls", "quads", "frames");
     unsigned worst = 0;
     for (const auto& name : order) {

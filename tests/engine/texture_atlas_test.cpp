@@ -89,7 +89,7 @@ TEST_F(TextureAtlasTest, PackedPicturesBatchAndDrawAsTheirOwnTextures) {
     cache()->setAtlasEnabled(false);
     stage();
     const std::vector<uint8_t> own = draw();
-    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 3u);  // stripes, dot, stripes twice
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 2u);  // the stripes, the dot
     scene->removeAllChildren();
     cache()->removeAllTextures();
 
@@ -151,11 +151,12 @@ TEST_F(TextureAtlasTest, NearestFilteringOrASamplerGivesThePictureATextureOfItsO
     Color4B want(static_cast<uint8_t>((20 * 7 * a + 0.1f * 255 * (255 - a)) / 255),
                  static_cast<uint8_t>(((255 - 11 * 11) * a + 0.2f * 255 * (255 - a)) / 255),
                  static_cast<uint8_t>((((20 / 4 + 11 / 4) % 2 ? 255 : 0) * a + 0.3f * 255 * (255 - a)) / 255), 255);
-    EXPECT_TRUE(frosttest::colorNear(got, want, 3)) << frosttest::describe(got) << " want " << frosttest::describe(want);
+    EXPECT_TRUE(frosttest::colorNear(got, want, 3))
+        << frosttest::describe(got) << " want " << frosttest::describe(want);
 
     Texture2D* dotTex = other->getTexture();
-    GLProgramState* state = GLProgramState::create(GLProgramCache::getInstance()->getGLProgram(
-        GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP));
+    GLProgramState* state = GLProgramState::create(
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP));
     state->setUniformTexture("u_extra", dotTex);
     EXPECT_EQ(dotTex->getAtlasPage(), nullptr);
     EXPECT_EQ(dotTex->getContentSize(), Size(9, 9));

@@ -29,10 +29,10 @@
 #include "base/UserDefault.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
-#include "frame/SystemFunctionManager.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/GLViewSDL.h"
+#include "utils/SystemFunctionManager.h"
 
 using namespace frostcup;
 using engine::LogLevel;
@@ -42,12 +42,6 @@ namespace {
 
 const char* const kTag = "frostcup";
 const char* const kTitle = "Frostcup";
-
-// The game's host-services calls, answered by the desktop's logging host.
-struct DesktopSystemFunctions : SystemFunctionHost {
-    void showMoreGame() override { HostServices::getInstance()->showMoreGame(); }
-    void doNewsBlast() override { HostServices::getInstance()->doNewsBlast(); }
-};
 
 // A headless run without --data-dir plays in a fresh folder, so scripts are
 // reproducible and never touch the player's own saves.
@@ -126,8 +120,7 @@ bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
     files->setWritablePath(dirs.writable);
     engine::UserDefault::setStoreFilePath(dirs.storeFile);
     HostServices::getInstance()->setStoragePath(dirs.storage);
-    static DesktopSystemFunctions systemFunctions;
-    SystemFunctionManager::getInstance()->setHost(&systemFunctions);
+    SystemFunctionManager::getInstance()->setHost(HostServices::getInstance());
     logWithTag(LogLevel::Info, kTag, "content pack %s, data %s", assetRoot.c_str(), dirs.root.c_str());
     return true;
 }

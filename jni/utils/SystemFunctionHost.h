@@ -20,8 +20,8 @@ public:
     virtual void contactUs() {}
     virtual void sendEmailAndAssetPic(const std::string& subject, const std::string& body,
                                       const std::string& assetName) {}
-    virtual void sendEmailAndFilePic(const std::string& subject, const std::string& body,
-                                     const std::string& filePath) {}
+    virtual void sendEmailAndFilePic(const std::string& subject, const std::string& body, const std::string& filePath) {
+    }
     // The external storage directory, "" when there is none.
     virtual std::string getSdCardPath() { return ""; }
     virtual bool checkNetworkAvailable() { return true; }

@@ -39,15 +39,13 @@ TEST_P(FileUtilityJoin, JoinsWithOneSlash) {
     EXPECT_EQ(FileUtility::get_file_path(GetParam().a, GetParam().b), GetParam().want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileUtilityJoin,
-                         ::testing::Values(PathCase{"TrailingSlash", "/a/", "b", "/a/b"},
-                                           PathCase{"NoTrailingSlash", "/a", "b", "/a/b"},
-                                           PathCase{"Relative", "a/b", "c.png", "a/b/c.png"},
-                                           PathCase{"RootDirectory", "/", "x", "/x"},
-                                           PathCase{"EmptyDirectoryKeepsTheNameRelative", "", "b", "b"},
-                                           PathCase{"LongPathsAreNotCut", std::string(5000, 'd'), "n",
-                                                    std::string(5000, 'd') + "/n"}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileUtilityJoin,
+    ::testing::Values(PathCase{"TrailingSlash", "/a/", "b", "/a/b"}, PathCase{"NoTrailingSlash", "/a", "b", "/a/b"},
+                      PathCase{"Relative", "a/b", "c.png", "a/b/c.png"}, PathCase{"RootDirectory", "/", "x", "/x"},
+                      PathCase{"EmptyDirectoryKeepsTheNameRelative", "", "b", "b"},
+                      PathCase{"LongPathsAreNotCut", std::string(5000, 'd'), "n", std::string(5000, 'd') + "/n"}),
+    caseName);
 
 TEST_P(FileUtilitySplit, DirectoryPart) { EXPECT_EQ(FileUtility::getFileDirectory(GetParam().a), GetParam().want); }
 
@@ -122,7 +120,8 @@ TEST(FileUtility, RemoveDirEmptiesTheTreeButKeepsItsTopAndLeavesLinksAlone) {
     EXPECT_TRUE(FileUtility::removeDir(top));
     EXPECT_TRUE(fs::is_directory(top));
     std::vector<std::string> left;
-    for (const auto& entry : fs::recursive_directory_iterator(top)) left.push_back(entry.path().lexically_relative(top));
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+        left.push_back(entry.path().lexically_relative(top));
     EXPECT_EQ(left, (std::vector<std::string>{"sub", "sub/link"})) << "files are gone, the link stays";
     EXPECT_TRUE(fs::exists(outside.file("precious.png"))) << "a link's target is never entered";
     fs::remove(top + "/sub/link");

@@ -22,6 +22,8 @@ void toEngineLog(const __android_logger_data* data, const char* message) {
 // reach the engine log (and whatever sink a host or a test put there).
 [[maybe_unused]] const bool kForwarded = [] {
     __android_log_set_logger(&toEngineLog);
+    // The engine's sink decides what to show; liblog passes debug lines on too.
+    __android_log_set_minimum_priority(ANDROID_LOG_DEBUG);
     return true;
 }();
 

@@ -154,8 +154,8 @@ TEST_F(FavoriteStore, ListingKeepsOnlyPngAndJpgFiles) {
 
 TEST_F(FavoriteStore, PicturesPairWithThumbnailsByNameAndDamagedOnesAreSkipped) {
     for (const char* n : {"30.png", "10.png", "20.png", "40.png"}) frosttest::placeFavorite(pictures, n, 64, 96);
-    fs::remove(thumbnails + "/20.png");                  // a picture without thumbnail
-    std::ofstream(thumbnails + "/15.png") << "orphan";  // a thumbnail without picture
+    fs::remove(thumbnails + "/20.png");                                              // a picture without thumbnail
+    std::ofstream(thumbnails + "/15.png") << "orphan";                               // a thumbnail without picture
     fs::resize_file(pictures + "/40.png", fs::file_size(pictures + "/40.png") / 2);  // cut short
 
     frosttest::LogCapture log;

@@ -145,10 +145,10 @@ struct Operation {
 std::string text(bool b) { return b ? "true" : "false"; }
 
 const Operation kOperations[] = {
-    {"SendEmail", [](YpoSystemFunction& f) { return f.sendEmail("Hi", "A body"), ""; },
-     "sendMailByIntent\tHi\tA body", "", "SystemFunctionManager::sendEmail() failed!", ""},
-    {"PopAlertDialog", [](YpoSystemFunction& f) { return f.popAlertDialog("Careful"), ""; },
-     "popAlertDialog\tCareful", "", "SystemFunctionManager::popAlertDialog() failed!", ""},
+    {"SendEmail", [](YpoSystemFunction& f) { return f.sendEmail("Hi", "A body"), ""; }, "sendMailByIntent\tHi\tA body",
+     "", "SystemFunctionManager::sendEmail() failed!", ""},
+    {"PopAlertDialog", [](YpoSystemFunction& f) { return f.popAlertDialog("Careful"), ""; }, "popAlertDialog\tCareful",
+     "", "SystemFunctionManager::popAlertDialog() failed!", ""},
     {"MakeToast", [](YpoSystemFunction& f) { return f.makeToast("Saved!"), ""; }, "makeToast\tSaved!", "",
      "SystemFunctionManager::makeToast() failed!", ""},
     {"ShowMoreGame", [](YpoSystemFunction& f) { return f.showMoreGame(), ""; }, "showMoreGame", "",
@@ -171,16 +171,16 @@ const Operation kOperations[] = {
      "SystemFunctionManager::sendEmailAndFilePic() failed!", ""},
     {"UnicodeText", [](YpoSystemFunction& f) { return f.makeToast("Caf\xc3\xa9 \xe2\x98\x83 \"$(x)\";"), ""; },
      "makeToast\tCaf\xc3\xa9 \xe2\x98\x83 \"$(x)\";", "", "SystemFunctionManager::makeToast() failed!", ""},
-    {"GetSDCardPath", [](YpoSystemFunction& f) { return f.getSDCardPath(); }, "getSdCardPath",
-     "/storage/emulated/0", "SystemFunctionManager::getSdCardPath() failed!", ""},
+    {"GetSDCardPath", [](YpoSystemFunction& f) { return f.getSDCardPath(); }, "getSdCardPath", "/storage/emulated/0",
+     "SystemFunctionManager::getSdCardPath() failed!", ""},
     {"CheckNetworkAvailable", [](YpoSystemFunction& f) { return text(f.checkNetworkAvailable()); },
      "checkNetworkAvailable", "false", "SystemFunctionManager::checkNetworkAvailable() failed!", "true"},
     {"IsTablet", [](YpoSystemFunction& f) { return text(f.isTablet()); }, "isTabletAvailable", "true",
      "SystemFunctionManager::isTabletAvailable() failed!", "false"},
-    {"DensityScale", [](YpoSystemFunction& f) { return std::to_string(f.densityScale()); }, "densityScale",
-     "2.500000", "SystemFunctionManager::densityScale() failed!", "0.000000"},
-    {"ShowNewsBlast", [](YpoSystemFunction& f) { return f.showNewsBlast(NewsBlastModeDefault), ""; }, "newsBlast",
-     "", "SystemFunctionManager::doNewsBlast() failed!", ""},
+    {"DensityScale", [](YpoSystemFunction& f) { return std::to_string(f.densityScale()); }, "densityScale", "2.500000",
+     "SystemFunctionManager::densityScale() failed!", "0.000000"},
+    {"ShowNewsBlast", [](YpoSystemFunction& f) { return f.showNewsBlast(NewsBlastModeDefault), ""; }, "newsBlast", "",
+     "SystemFunctionManager::doNewsBlast() failed!", ""},
     {"EndSession", [](YpoSystemFunction& f) { return f.endSession(), ""; }, "endSession", "",
      "SystemFunctionManager::endSession() failed!", ""},
     {"RefreshDCIM", [](YpoSystemFunction& f) { return f.refreshDCIM("/storage/emulated/0/1.png"), ""; },
@@ -310,8 +310,10 @@ TEST(BridgeLog, LinesArriveInTheEngineLogAsErrorsTaggedFromJni) {
         std::string tag, text;
     };
     std::vector<Line> lines;
-    engine::LogSink previous = engine::setLogSink(
-        [&](engine::LogLevel level, const std::string& tag, const std::string& text) { lines.push_back({level, tag, text}); });
+    engine::LogSink previous =
+        engine::setLogSink([&](engine::LogLevel level, const std::string& tag, const std::string& text) {
+            lines.push_back({level, tag, text});
+        });
     SystemFunctionManager::destroy();
     YpoSystemFunction().sendEmailAndFilePic("s", "b", "/p.png");
     __android_log_print(ANDROID_LOG_DEBUG, "main", "debug %d", 7);

@@ -8,5 +8,5 @@
 
 extern "C" JNIEXPORT void frostcup_android_app_init(JNIEnv* env) {
     __android_log_print(ANDROID_LOG_DEBUG, "main", "%s", __func__);
-    new AppDelegate();
+    new AppDelegate(nullptr);  // the engine's glue has made the view already
 }

@@ -73,7 +73,8 @@ protected:
     // xdg-email that writes its arguments, each ended by a NUL, once $FROSTTEST_GO exists.
     void standInMail(bool waitForGo = false) {
         writeFile(bin + "/xdg-email",
-                  std::string("#!/bin/sh\n") + (waitForGo ? "while [ ! -e \"$FROSTTEST_GO\" ]; do /bin/sleep 0.02; done\n" : "") +
+                  std::string("#!/bin/sh\n") +
+                      (waitForGo ? "while [ ! -e \"$FROSTTEST_GO\" ]; do /bin/sleep 0.02; done\n" : "") +
                       "printf '%s\\0' \"$@\" > \"$FROSTTEST_RECORD.tmp\"\n"
                       "/bin/mv \"$FROSTTEST_RECORD.tmp\" \"$FROSTTEST_RECORD\"\n",
                   true);
@@ -133,13 +134,14 @@ TEST_P(DesktopHostSubject, ReachesXdgEmailAsOneArgument) {
     EXPECT_FALSE(fs::exists(dir.file("pwned"))) << "a shell ran part of the text";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DesktopHostSubject,
-    ::testing::Values(Subject{"Plain", "Check out my Slushy"}, Subject{"Quotes", "my \"best\" 'slushy'"},
-                      Subject{"Semicolon", "slushy; touch \"@/pwned\""},
-                      Subject{"CommandSubstitution", "$(touch @/pwned) `touch @/pwned` ${HOME}"},
-                      Subject{"LeadingDash", "--attach /etc/passwd"}, Subject{"NewlinesAndUnicode", "a\nb\tc \xe2\x98\x83"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, DesktopHostSubject,
+                         ::testing::Values(Subject{"Plain", "Check out my Slushy"},
+                                           Subject{"Quotes", "my \"best\" 'slushy'"},
+                                           Subject{"Semicolon", "slushy; touch \"@/pwned\""},
+                                           Subject{"CommandSubstitution", "$(touch @/pwned) `touch @/pwned` ${HOME}"},
+                                           Subject{"LeadingDash", "--attach /etc/passwd"},
+                                           Subject{"NewlinesAndUnicode", "a\nb\tc \xe2\x98\x83"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopHost, EveryPictureIsKeptUnderAFreshNameNeverReplacingOne) {
     standInMail();
@@ -165,7 +167,8 @@ TEST_F(DesktopHost, PicturesFolderFallsBackToHomePictures) {
         const char* why;
         bool haveUserDir;
         std::string answer;
-    } cases[] = {{"no xdg-user-dir", false, ""}, {"it answers the home folder", true, home}, {"it answers nothing", true, ""}};
+    } cases[] = {
+        {"no xdg-user-dir", false, ""}, {"it answers the home folder", true, home}, {"it answers nothing", true, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         fs::remove(bin + "/xdg-user-dir");

@@ -4,8 +4,8 @@
 
 #include "2d/Sprite.h"
 #include "base/Log.h"
-#include "event/EventListener.h"
 #include "event/EventDispatcher.h"
+#include "event/EventListener.h"
 #include "frame/DaxVisibleRect.h"
 #include "ui/ControlButton.h"
 #include "utils/YpoSystemFunction.h"

@@ -1,11 +1,13 @@
 #include "scenes/FavoriteLayer.h"
 
+#include <algorithm>
+
 #include "2d/Sprite.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
-#include "event/EventListener.h"
 #include "event/EventDispatcher.h"
+#include "event/EventListener.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/FavoriteManager.h"
 #include "frame/GameController.h"
@@ -72,8 +74,7 @@ void FavoriteLayer::addPictures() {
     }
     if (Sprite* logo = Sprite::create("favorite/logo.png")) {
         logo->setScale(0.8f);
-        DaxVisibleRect::setPositionAdapted(logo, Vec2(DaxVisibleRect::getDesignCenter().x, 920), BorderNone,
-                                           BorderTop);
+        DaxVisibleRect::setPositionAdapted(logo, Vec2(DaxVisibleRect::getDesignCenter().x, 920), BorderNone, BorderTop);
         addChild(logo, 0);
     }
 }
@@ -120,7 +121,10 @@ void FavoriteLayer::keepLoadableThumbnails() {
 
 void FavoriteLayer::addGrid() {
     const Size real = DaxVisibleRect::getRealDesignSize();
-    gridView = VelGridView::create(Size(real.width, kGridHeight));
+    // 700 points on the 640 x 960 canvas; a taller screen's extra height goes
+    // to the wall too, so no empty bands open above and below it.
+    const float height = kGridHeight + std::max(0.0f, real.height - DaxVisibleRect::getDesignSize().height);
+    gridView = VelGridView::create(Size(real.width, height));
     gridView->m_HorizontalSpace = kColumnGap;
     gridView->m_VerticalSpace = kRowGap;
     gridView->m_Columns = 2;

@@ -32,11 +32,11 @@
 #include "base/UserDefault.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
-#include "frame/SystemFunctionManager.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/GLViewSDL.h"
 #include "platform/Image.h"
+#include "utils/SystemFunctionManager.h"
 
 using namespace frostcup;
 using engine::LogLevel;
@@ -47,12 +47,6 @@ namespace {
 const char* const kTag = "frostcup";
 const char* const kTitle = "Frostcup";
 const char* const kWindowIcon = "icons/hicolor/128x128/apps/frostcup.png";
-
-// The game's host-services calls, answered by the desktop's logging host.
-struct DesktopSystemFunctions : SystemFunctionHost {
-    void showMoreGame() override { HostServices::getInstance()->showMoreGame(); }
-    void doNewsBlast() override { HostServices::getInstance()->doNewsBlast(); }
-};
 
 // A headless run without --data-dir plays in a fresh folder, so scripts are
 // reproducible and never touch the player's own saves.
@@ -161,8 +155,7 @@ bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
         logWithTag(LogLevel::Info, kTag, "removed %d unfinished picture file(s) an interrupted run left", leftovers);
     engine::UserDefault::setStoreFilePath(dirs.storeFile);
     HostServices::getInstance()->setStoragePath(dirs.storage);
-    static DesktopSystemFunctions systemFunctions;
-    SystemFunctionManager::getInstance()->setHost(&systemFunctions);
+    SystemFunctionManager::getInstance()->setHost(HostServices::getInstance());
     logWithTag(LogLevel::Info, kTag, "content pack %s, data %s", files->getAssetRoot().c_str(), dirs.root.c_str());
     return true;
 }

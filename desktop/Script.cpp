@@ -109,6 +109,11 @@ ParsedScript parseScript(const std::string& text) {
                     return fail("'" + line + "': expected expect-scene LAYERCLASS");
                 cmd.op = ScriptOp::ExpectScene;
                 cmd.text = rest;
+            } else if (word == "tap-node" || word == "expect-node") {
+                if (rest.empty() || rest.find_first_of(" \t") != std::string::npos)
+                    return fail("'" + line + "': expected " + word + " NAME (one node name)");
+                cmd.op = word == "tap-node" ? ScriptOp::TapNode : ScriptOp::ExpectNode;
+                cmd.text = rest;
             } else if (word == "expect-log") {
                 if (rest.empty()) return fail("'" + line + "': expected expect-log TEXT");
                 cmd.op = ScriptOp::ExpectLog;

@@ -20,6 +20,8 @@ enum class ScriptOp {
     Shot,         // shot NAME
     ExpectScene,  // expect-scene LAYERCLASS
     ExpectLog,    // expect-log TEXT (the rest of the line)
+    TapNode,      // tap-node NAME
+    ExpectNode,   // expect-node NAME
     Coins,        // coins N
     Quit,         // quit
 };
@@ -29,7 +31,7 @@ struct ScriptCommand {
     int line = 0;           // 1-based line in the file
     std::string source;     // the line as written, without comment, trimmed
     float numbers[5] = {};  // coordinates and seconds, in the order written
-    std::string text;       // NAME, LAYERCLASS or TEXT
+    std::string text;       // NAME, LAYERCLASS, node NAME or TEXT
     int count = 0;          // coins N
 };
 

@@ -101,8 +101,9 @@ void GLViewHeadless::makeCurrent() {
 }
 
 void GLViewHeadless::swapBuffers() {
-    // Nothing to present; finishing keeps read-backs and timings honest.
-    glFlush();
+    // Nothing to present, so the frame is finished here instead: a frame
+    // counted as done is drawn, and timings include the rasterisation.
+    glFinish();
 }
 
 bool GLViewHeadless::createFramebuffer(int width, int height) {

@@ -111,6 +111,8 @@ bool GLProgram::init(const char* vertexSource, const char* fragmentSource) {
     use();
     GLint tex = glGetUniformLocation(_program, "u_texture");
     if (tex >= 0) glUniform1i(tex, 0);
+    _projectionLocation = glGetUniformLocation(_program, "u_PMatrix");
+    _mvpLocation = glGetUniformLocation(_program, "u_MVPMatrix");
     CHECK_GL_ERROR();
     return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "Script.h"
 
 namespace frostcup {
 
@@ -74,15 +75,16 @@ Vec2 worldCentre(const Node* node) {
     return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
 }
 
-NodeSearch findFrontmostVisible(Node* root, const std::string& name) {
+NodeSearch findFrontmostVisible(Node* root, const std::string& wanted) {
     NodeSearch result;
+    const std::string name = quoteForMessage(wanted);
     if (!root) {
         result.why = "no scene is running";
         return result;
     }
     std::vector<Node*> found;
     walkInDrawOrder(root, [&](Node* n) {
-        if (n->getName() == name) found.push_back(n);
+        if (n->getName() == wanted) found.push_back(n);
     });
     if (found.empty()) {
         result.why = "no node named " + name + " in the running scene";
@@ -99,8 +101,7 @@ NodeSearch findFrontmostVisible(Node* root, const std::string& name) {
     std::string why;
     if (const Node* hider = hiddenBy(front))
         why = hider == front ? "is hidden" : "is hidden (its ancestor " + describeNode(hider) + " is not visible)";
-    else
-        why = "is fully transparent";
+    else why = "is fully transparent";
     result.why = found.size() == 1 ? "the node " + name + " " + why
                                    : "none of the " + std::to_string(found.size()) + " nodes named " + name +
                                          " is visible; the front-most " + why;

@@ -197,14 +197,14 @@ std::string ScriptRunner::execute(const ScriptCommand& cmd) {
         const std::string actual = runningLayerClass();
         if (_log) _log->clear();
         if (actual == cmd.text) return "";
-        return "the running scene's layer is " + (actual.empty() ? std::string("(no scene)") : actual);
+        return "the running scene's layer is " + (actual.empty() ? std::string("(no scene)") : quoteForMessage(actual));
     }
     case ScriptOp::TapNode: return tapNode(cmd.text);
     case ScriptOp::ExpectNode: return expectNode(cmd.text);
     case ScriptOp::ExpectLog: {
         const bool found = _log && _log->contains(cmd.text);
         if (_log) _log->clear();
-        return found ? "" : "no log line containing \"" + cmd.text + "\" since the previous expect";
+        return found ? "" : "no log line containing \"" + quoteForMessage(cmd.text) + "\" since the previous expect";
     }
     case ScriptOp::Coins:
         if (!_hooks.setCoins) return "coins cannot be set in this build";
@@ -224,13 +224,13 @@ ScriptResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
             // The game ended itself (its exit dialog); what is left cannot run.
             result.gameEnded = true;
             logWithTag(LogLevel::Info, "script", "the game ended before line %d (%s); the rest is skipped", cmd.line,
-                       cmd.source.c_str());
+                       quoteForMessage(cmd.source).c_str());
             break;
         }
         const std::string why = execute(cmd);
         if (!why.empty()) {
             result.exitStatus = 1;
-            result.failure = std::to_string(cmd.line) + ": " + cmd.source + ": " + why;
+            result.failure = std::to_string(cmd.line) + ": " + quoteForMessage(cmd.source) + ": " + why;
             break;
         }
         if (_quit) break;

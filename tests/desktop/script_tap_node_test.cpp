@@ -93,76 +93,106 @@ const Vec2 kCentre(100, 150);
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, TapNodeTest,
-    ::testing::Values(
-        TapNodeCase{"TapsTheNodeAtItsCentre", [](TapNodeTest& t) { t.box(t.scene, "Btn", Vec2(30, 40), 0); },
-                    "expect-node Btn\ntap-node Btn", "", {"Btn ended"}},
-        TapNodeCase{"FrontMostOfTwoWins",
-                    [](TapNodeTest& t) {
-                        t.box(t.scene, "Back", kCentre, 0, true, false);
-                        t.box(t.scene, "Btn", kCentre, 1, false);
-                        t.box(t.scene, "Btn", Vec2(30, 40), 2);
-                    },
-                    "tap-node Btn", "", {"Btn ended"}},
-        TapNodeCase{"AHiddenFrontNodeLeavesTheVisibleOneBehind",
-                    [](TapNodeTest& t) {
-                        t.box(t.scene, "Btn", Vec2(30, 40), 0);
-                        t.box(t.scene, "Btn", kCentre, 1)->setVisible(false);
-                    },
-                    "tap-node Btn", "", {"Btn ended"}},
-        TapNodeCase{"NoneOfThatName", [](TapNodeTest& t) { t.box(t.scene, "Other", kCentre, 0); }, "tap-node Btn",
-                    "1: tap-node Btn: no node named Btn in the running scene", {}},
-        TapNodeCase{"HiddenByAnAncestor",
-                    [](TapNodeTest& t) {
-                        Node* panel = t.box(t.scene, "Panel", kCentre, 0, false);
-                        panel->setVisible(false);
-                        t.box(panel, "Btn", Vec2(20, 20), 0);
-                    },
-                    "tap-node Btn", "the node Btn is hidden (its ancestor Panel (Node) is not visible)", {}},
-        TapNodeCase{"FullyTransparent", [](TapNodeTest& t) { t.box(t.scene, "Btn", kCentre, 0)->setOpacity(0); },
-                    "expect-node Btn", "the node Btn is fully transparent", {}},
-        TapNodeCase{"OffTheScreen", [](TapNodeTest& t) { t.box(t.scene, "Btn", Vec2(260, 150), 0); }, "tap-node Btn",
-                    "its centre (260, 150) is off the screen", {}},
-        TapNodeCase{"CoveredByAnOverlayInFront",
-                    [](TapNodeTest& t) {
-                        t.box(t.scene, "Btn", kCentre, 0);
-                        t.overlay(5);
-                    },
-                    "expect-node Btn\ntap-node Btn", "covered: Overlay (Node) took the touch", {"Overlay cancelled"}},
-        TapNodeCase{"ASwallowingLayerBehindDoesNotCover",
-                    [](TapNodeTest& t) {
-                        t.overlay(-1);
-                        t.box(t.scene, "Btn", kCentre, 0, false);
-                    },
-                    "tap-node Btn", "", {"Overlay ended"}},
-        TapNodeCase{"AButtonOnTheOverlayItself",
-                    [](TapNodeTest& t) {
-                        t.box(t.scene, "Under", kCentre, 0);
-                        t.box(t.overlay(5), "Btn", Vec2(100, 150), 1);
-                    },
-                    "tap-node Btn", "", {"Btn ended"}},
-        TapNodeCase{"ANonSwallowingListenerInFrontShares",
-                    [](TapNodeTest& t) {
-                        t.box(t.scene, "Btn", kCentre, 0);
-                        t.box(t.scene, "Glass", kCentre, 5, true, false);
-                    },
-                    "tap-node Btn", "", {"Glass ended", "Btn ended"}},
-        TapNodeCase{"CoveredByAFixedPriorityListener",
-                    [](TapNodeTest& t) {
-                        t.box(t.scene, "Btn", kCentre, 0);
-                        auto* l = EventListenerTouchOneByOne::create();
-                        l->setSwallowTouches(true);
-                        l->onTouchBegan = [](Touch*, Event*) { return true; };
-                        l->onTouchCancelled = [&t](Touch*, Event*) { t.heard.push_back("fixed cancelled"); };
-                        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(l, -5);
-                    },
-                    "tap-node Btn", "covered: a listener of fixed priority -5", {"fixed cancelled"}},
-        TapNodeCase{"DuringASceneChange",
-                    [](TapNodeTest& t) {
-                        Scene* next = Scene::create();
-                        t.box(next, "Btn", kCentre, 0);
-                        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, next));
-                    },
-                    "tap-node Btn", "a scene change is running and takes no touches", {}}),
+    ::testing::Values(TapNodeCase{"TapsTheNodeAtItsCentre",
+                                  [](TapNodeTest& t) { t.box(t.scene, "Btn", Vec2(30, 40), 0); },
+                                  "expect-node Btn\ntap-node Btn",
+                                  "",
+                                  {"Btn ended"}},
+                      TapNodeCase{"FrontMostOfTwoWins",
+                                  [](TapNodeTest& t) {
+                                      t.box(t.scene, "Back", kCentre, 0, true, false);
+                                      t.box(t.scene, "Btn", kCentre, 1, false);
+                                      t.box(t.scene, "Btn", Vec2(30, 40), 2);
+                                  },
+                                  "tap-node Btn",
+                                  "",
+                                  {"Btn ended"}},
+                      TapNodeCase{"AHiddenFrontNodeLeavesTheVisibleOneBehind",
+                                  [](TapNodeTest& t) {
+                                      t.box(t.scene, "Btn", Vec2(30, 40), 0);
+                                      t.box(t.scene, "Btn", kCentre, 1)->setVisible(false);
+                                  },
+                                  "tap-node Btn",
+                                  "",
+                                  {"Btn ended"}},
+                      TapNodeCase{"NoneOfThatName",
+                                  [](TapNodeTest& t) { t.box(t.scene, "Other", kCentre, 0); },
+                                  "tap-node Btn",
+                                  "1: tap-node Btn: no node named Btn in the running scene",
+                                  {}},
+                      TapNodeCase{"HiddenByAnAncestor",
+                                  [](TapNodeTest& t) {
+                                      Node* panel = t.box(t.scene, "Panel", kCentre, 0, false);
+                                      panel->setVisible(false);
+                                      t.box(panel, "Btn", Vec2(20, 20), 0);
+                                  },
+                                  "tap-node Btn",
+                                  "the node Btn is hidden (its ancestor Panel (Node) is not visible)",
+                                  {}},
+                      TapNodeCase{"FullyTransparent",
+                                  [](TapNodeTest& t) { t.box(t.scene, "Btn", kCentre, 0)->setOpacity(0); },
+                                  "expect-node Btn",
+                                  "the node Btn is fully transparent",
+                                  {}},
+                      TapNodeCase{"OffTheScreen",
+                                  [](TapNodeTest& t) { t.box(t.scene, "Btn", Vec2(260, 150), 0); },
+                                  "tap-node Btn",
+                                  "its centre (260, 150) is off the screen",
+                                  {}},
+                      TapNodeCase{"CoveredByAnOverlayInFront",
+                                  [](TapNodeTest& t) {
+                                      t.box(t.scene, "Btn", kCentre, 0);
+                                      t.overlay(5);
+                                  },
+                                  "expect-node Btn\ntap-node Btn",
+                                  "covered: Overlay (Node) took the touch",
+                                  {"Overlay cancelled"}},
+                      TapNodeCase{"ASwallowingLayerBehindDoesNotCover",
+                                  [](TapNodeTest& t) {
+                                      t.overlay(-1);
+                                      t.box(t.scene, "Btn", kCentre, 0, false);
+                                  },
+                                  "tap-node Btn",
+                                  "",
+                                  {"Overlay ended"}},
+                      TapNodeCase{"AButtonOnTheOverlayItself",
+                                  [](TapNodeTest& t) {
+                                      t.box(t.scene, "Under", kCentre, 0);
+                                      t.box(t.overlay(5), "Btn", Vec2(100, 150), 1);
+                                  },
+                                  "tap-node Btn",
+                                  "",
+                                  {"Btn ended"}},
+                      TapNodeCase{"ANonSwallowingListenerInFrontShares",
+                                  [](TapNodeTest& t) {
+                                      t.box(t.scene, "Btn", kCentre, 0);
+                                      t.box(t.scene, "Glass", kCentre, 5, true, false);
+                                  },
+                                  "tap-node Btn",
+                                  "",
+                                  {"Glass ended", "Btn ended"}},
+                      TapNodeCase{
+                          "CoveredByAFixedPriorityListener",
+                          [](TapNodeTest& t) {
+                              t.box(t.scene, "Btn", kCentre, 0);
+                              auto* l = EventListenerTouchOneByOne::create();
+                              l->setSwallowTouches(true);
+                              l->onTouchBegan = [](Touch*, Event*) { return true; };
+                              l->onTouchCancelled = [&t](Touch*, Event*) { t.heard.push_back("fixed cancelled"); };
+                              Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(l, -5);
+                          },
+                          "tap-node Btn",
+                          "covered: a listener of fixed priority -5",
+                          {"fixed cancelled"}},
+                      TapNodeCase{"DuringASceneChange",
+                                  [](TapNodeTest& t) {
+                                      Scene* next = Scene::create();
+                                      t.box(next, "Btn", kCentre, 0);
+                                      Director::getInstance()->replaceScene(TransitionFade::create(1.0f, next));
+                                  },
+                                  "tap-node Btn",
+                                  "a scene change is running and takes no touches",
+                                  {}}),
     [](const ::testing::TestParamInfo<TapNodeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

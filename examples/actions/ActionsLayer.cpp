@@ -88,7 +88,8 @@ void ActionsLayer::addSequenceDemo() {
         JumpBy::create(1.0f, Vec2(-400, 0), 60, 2),
         say("TintTo pink, then ScaleTo and TintTo back"),
         TintTo::create(0.5f, Color3B(255, 120, 200)),
-        Spawn::create(std::vector<FiniteTimeAction*>{ScaleTo::create(0.5f, 1.0f), TintTo::create(0.5f, Color3B(255, 210, 60))}),
+        Spawn::create(
+            std::vector<FiniteTimeAction*>{ScaleTo::create(0.5f, 1.0f), TintTo::create(0.5f, Color3B(255, 210, 60))}),
     });
     sprite->runAction(RepeatForever::create(steps));
 }

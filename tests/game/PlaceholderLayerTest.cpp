@@ -80,6 +80,8 @@ TEST(PlaceholderLayer, PushedStandInPopsBackAndOffersNoRoadForward) {
 
 TEST(PlaceholderLayer, StandInOnTheRoadGoesHomeByItsBackButton) {
     auto game = gameAtHome();
+    // The cup scene exists; without its factory it shows as a stand-in again.
+    GameController::getInstance()->registerSceneFactory(SceneId::SelectCup, nullptr);
     GameController::getInstance()->enterSelectCupScene();
     game->advance(0.4f);
     ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);

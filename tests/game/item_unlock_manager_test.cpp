@@ -35,7 +35,8 @@ TEST(ItemUnlockManager, AFirstStartUnlocksEveryItemOfEveryCategory) {
         EXPECT_EQ(text, std::string(static_cast<size_t>(ItemUnlockManager::catalogueCount(key)), '1')) << key;
     }
     EXPECT_EQ(stored("cup").size(), DataContainer::getInstance()->getCupsInfo().size());
-    EXPECT_EQ(stored("sprinkles").size(), static_cast<size_t>(DataContainer::getInstance()->getDecorationCount("sprinkles")));
+    EXPECT_EQ(stored("sprinkles").size(),
+              static_cast<size_t>(DataContainer::getInstance()->getDecorationCount("sprinkles")));
 }
 
 TEST(ItemUnlockManager, AStoredCupTextKeepsTheStoreAsItIs) {

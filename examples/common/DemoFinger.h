@@ -12,7 +12,7 @@ namespace example {
 
 class DemoFinger : public engine::Node {
 public:
-    ENGINE_CREATE_FUNC(DemoFinger)
+    ENGINE_CREATE_FUNC(DemoFinger);
     ~DemoFinger() override;
     bool init() override;
 

@@ -10,7 +10,7 @@ namespace example {
 
 class ScrollViewLayer : public engine::Layer, public engine::ScrollViewDelegate {
 public:
-    ENGINE_CREATE_FUNC(ScrollViewLayer)
+    ENGINE_CREATE_FUNC(ScrollViewLayer);
     bool init() override;
 
     void scrollViewDidScroll(engine::ScrollView* view) override;

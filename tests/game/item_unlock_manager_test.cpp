@@ -9,6 +9,7 @@
 #include "base/UserDefault.h"
 #include "frame/DataContainer.h"
 #include "frame/ItemUnlockManager.h"
+#include "support/CaseName.h"
 #include "support/GameHarness.h"
 
 using namespace engine;
@@ -75,7 +76,6 @@ struct TextCase {
     bool locked;
     const char* afterUnlock;
 };
-
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class UnlockTextTest : public ::testing::TestWithParam<TextCase> {};
@@ -104,6 +104,6 @@ INSTANTIATE_TEST_SUITE_P(Unlocks, UnlockTextTest,
                                            TextCase{"FarPastTheEnd", "00", 5, false, "001111"},
                                            TextCase{"EmptyText", "", 0, false, "1"},
                                            TextCase{"NegativeIndex", "0", -1, false, "0"}),
-                         [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+                         frosttest::CaseName{});
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "renderer/Texture2D.h"
 #include "scenes/SelectCupLayer.h"
 #include "scenes/SelectLidLayer.h"
+#include "support/CaseName.h"
 #include "support/ChoosingScene.h"
 #include "ui/ControlButton.h"
 #include "widgets/Dialog.h"
@@ -35,7 +36,12 @@ const Vec2 kRandomAt(540, 820);
 constexpr float kIntro = 2.6f;
 
 std::string cupFront(int index) {
-    return DataContainer::getInstance()->getCupsInfo().at(static_cast<size_t>(index)).asValueMap().at("frontName").asString();
+    return DataContainer::getInstance()
+        ->getCupsInfo()
+        .at(static_cast<size_t>(index))
+        .asValueMap()
+        .at("frontName")
+        .asString();
 }
 
 class CupScene : public ::testing::Test, protected frosttest::ChoosingScene {
@@ -111,7 +117,6 @@ struct UnlockCase {
     bool unlocks;
 };
 void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.name; }
-
 class CupUnlockTest : public CupScene, public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(CupUnlockTest, YesPaysTenCoinsOrOffersTheMiniGame) {
@@ -157,7 +162,7 @@ TEST_P(CupUnlockTest, YesPaysTenCoinsOrOffersTheMiniGame) {
 
 INSTANTIATE_TEST_SUITE_P(Cup, CupUnlockTest,
                          ::testing::Values(UnlockCase{"TenCoins", 10, true}, UnlockCase{"NineCoins", 9, false}),
-                         [](const ::testing::TestParamInfo<UnlockCase>& info) { return std::string(info.param.name); });
+                         frosttest::CaseName{});
 
 TEST_F(CupScene, AChangeDropsASecondTapAndNextStoresTheFirst) {
     enterAndSettle();
@@ -189,7 +194,6 @@ struct RandomCase {
     bool picks;
 };
 void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
-
 class CupRandomTest : public CupScene, public ::testing::WithParamInterface<RandomCase> {};
 
 TEST_P(CupRandomTest, CostsFiveCoinsAndSlidesToThePick) {
@@ -222,7 +226,7 @@ TEST_P(CupRandomTest, CostsFiveCoinsAndSlidesToThePick) {
 
 INSTANTIATE_TEST_SUITE_P(Cup, CupRandomTest,
                          ::testing::Values(RandomCase{"FourCoins", 4, false}, RandomCase{"FiveCoins", 5, true}),
-                         [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
+                         frosttest::CaseName{});
 
 TEST(CupSceneSmallCatalogue, RandomPicksStayWithinTheCatalogue) {
     frosttest::ChoosingScene scene;

@@ -12,8 +12,8 @@
 #include "renderer/Texture2D.h"
 #include "scenes/SelectLidLayer.h"
 #include "support/ChoosingScene.h"
-#include "widgets/ShapeUnitSprite.h"
 #include "ui/ControlButton.h"
+#include "widgets/ShapeUnitSprite.h"
 #include "widgets/VelGridView.h"
 
 using namespace engine;

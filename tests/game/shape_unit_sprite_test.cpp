@@ -4,8 +4,8 @@
 
 #include "engine.h"
 #include "support/Headless.h"
+#include "widget_test_assets.h"
 #include "widgets/ShapeUnitSprite.h"
-#include "widgets_test_assets.h"
 
 using namespace engine;
 

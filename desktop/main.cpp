@@ -157,9 +157,8 @@ int runHeadless(const Options& opt, LogTap& logTap) {
         std::fprintf(stderr, "frostcup: the headless OpenGL ES back-end (EGL surfaceless, Mesa) did not start\n");
         return 2;
     }
-    engine::Director::getInstance()->setOpenGLView(view);
 
-    DesktopApp app(opt.seed, opt.mute);
+    DesktopApp app(view, opt.seed, opt.mute);
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "frostcup: the game did not start\n");
         shutDown();
@@ -197,9 +196,8 @@ int runWindowed(const Options& opt) {
                      "above); frostcup --headless --script FILE plays without one\n");
         return 2;
     }
-    engine::Director::getInstance()->setOpenGLView(view);
 
-    DesktopApp app(opt.seed, opt.mute);
+    DesktopApp app(view, opt.seed, opt.mute);
     // Minimised, hidden or unfocused is the phone's "app in background".
     view->setLifecycleCallbacks(
         [&app] {

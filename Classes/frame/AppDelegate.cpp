@@ -13,10 +13,6 @@
 #include "frame/SoundPlayer.h"
 #include "platform/GLView.h"
 #include "scenes/SceneRegistry.h"
-#if __has_include("platform/GLViewSDL.h")
-#include "platform/GLViewSDL.h"
-#define FROSTGAME_HAS_SDL_VIEW 1
-#endif
 
 using engine::Director;
 
@@ -32,19 +28,9 @@ std::function<void()>& itemUnlockSetup() {
     return setup;
 }
 
-// Only reached where no host made a view first (hosts normally do).
-engine::GLView* createDefaultView() {
-    const char* name = "My Game";
-#ifdef FROSTGAME_HAS_SDL_VIEW
-    if (engine::GLViewSDL::isDisplayAvailable())
-        if (engine::GLView* window = engine::GLViewSDL::create(name, 540, 960)) return window;
-#endif
-    return engine::GLViewHeadless::create(name, 640, 960);
-}
-
 }  // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate(engine::GLView* view) : _view(view) {}
 AppDelegate::~AppDelegate() = default;
 
 int32_t AppDelegate::seedFromTime(const WallTime& time) {
@@ -66,10 +52,11 @@ void AppDelegate::setItemUnlockSetup(std::function<void()> setup) { itemUnlockSe
 
 bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
+    if (_view) director->setOpenGLView(_view.get());
+    _view = nullptr;  // the director holds it from here on
     if (!director->getOpenGLView()) {
-        engine::GLView* view = createDefaultView();
-        if (view) director->setOpenGLView(view);
-        else engine::logWithTag(engine::LogLevel::Error, "AppDelegate", "no view could be created");
+        engine::logWithTag(engine::LogLevel::Error, "AppDelegate", "no view to draw into: the host makes one first");
+        return false;
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);

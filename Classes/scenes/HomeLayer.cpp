@@ -1,7 +1,5 @@
 #include "scenes/HomeLayer.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "actions/ActionInterval.h"
 #include "base/Director.h"
@@ -37,16 +35,6 @@ Scene* HomeLayer::createScene() {
     Scene* scene = Scene::create();
     if (HomeLayer* layer = HomeLayer::create()) scene->addChild(layer);
     return scene;
-}
-
-HomeLayer* HomeLayer::create() {
-    auto* layer = new (std::nothrow) HomeLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
 }
 
 bool HomeLayer::init() {

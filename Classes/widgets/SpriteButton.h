@@ -6,6 +6,7 @@
 #include <string>
 
 #include "2d/Sprite.h"
+#include "base/Ref.h"
 #include "base/Types.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ public:
     static constexpr engine::Color3B kPressedGray{166, 166, 166};
 
 protected:
+    ENGINE_CREATE_ACCESS;
     SpriteButton() = default;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "base/Log.h"
 #include "renderer/GL.h"
@@ -97,6 +98,24 @@ void Renderer::bindBuffers() {
     glEnableVertexAttribArray(GLProgram::ATTRIB_POSITION);
     glEnableVertexAttribArray(GLProgram::ATTRIB_COLOR);
     glEnableVertexAttribArray(GLProgram::ATTRIB_TEX_COORD);
+    _pointedChunk = kNoChunk;
+}
+
+void Renderer::pointAttributes(size_t firstQuad) {
+    size_t base = firstQuad * sizeof(V3F_C4B_T2F_Quad);
+    glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, x)));
+    glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, color)));
+    glVertexAttribPointer(GLProgram::ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, u)));
+}
+
+void Renderer::invalidateStateCache() {
+    _currentBlend = BlendFunc{0xFFFF, 0xFFFF};
+    _appliedState = nullptr;
+    _boundTexture = kNoTexture;
+    _buffersBound = false;
 }
 
 void Renderer::applyBlend(const BlendFunc& b) {
@@ -110,25 +129,45 @@ void Renderer::applyBlend(const BlendFunc& b) {
 }
 
 void Renderer::drawBoundQuads(size_t firstQuad, size_t count) {
-    for (size_t done = 0; done < count; done += kMaxQuadsPerDraw) {
-        size_t n = std::min(kMaxQuadsPerDraw, count - done);
-        size_t base = (firstQuad + done) * sizeof(V3F_C4B_T2F_Quad);
-        glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
-                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, x)));
-        glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
-                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, color)));
-        glVertexAttribPointer(GLProgram::ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
-                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, u)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+    // The attributes point at the start of a chunk of quads the 16-bit
+    // indices can address; a range draws with an index offset inside its
+    // chunk, so the pointers change only when a frame outgrows a chunk.
+    while (count > 0) {
+        size_t chunk = firstQuad / kMaxQuadsPerDraw;
+        if (chunk != _pointedChunk) {
+            pointAttributes(chunk * kMaxQuadsPerDraw);
+            _pointedChunk = chunk;
+        }
+        size_t inChunk = firstQuad - chunk * kMaxQuadsPerDraw;
+        size_t n = std::min(kMaxQuadsPerDraw - inChunk, count);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(inChunk * 6 * sizeof(uint16_t)));
         ++_drawCalls;
         _drawnQuads += static_cast<unsigned>(n);
+        firstQuad += n;
+        count -= n;
     }
 }
 
 void Renderer::drawQuadRange(const Command& c) {
-    c.state->apply(_target.projection, Mat4());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, c.textureName);
+    if (!_buffersBound) {
+        bindBuffers();
+        _buffersBound = true;
+    }
+    // The program and its uniforms go to GL only when they differ from the
+    // previous draw's: consecutive draws of one state pay for it once.
+    if (c.state != _appliedState || c.state->getVersion() != _appliedVersion ||
+        std::memcmp(_target.projection.m, _appliedProjection.m, sizeof _appliedProjection.m) != 0) {
+        c.state->apply(_target.projection, Mat4());
+        _appliedState = c.state;
+        _appliedVersion = c.state->getVersion();
+        _appliedProjection = _target.projection;
+    }
+    if (c.textureName != _boundTexture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, c.textureName);
+        _boundTexture = c.textureName;
+    }
     applyBlend(c.blend);
     drawBoundQuads(c.firstQuad, c.quadCount);
 }
@@ -138,33 +177,36 @@ void Renderer::render() {
     _rendering = true;
     // Custom commands may queue more work (a render texture drawn during the
     // frame); loop until the queue is empty.
+    // GL state left by whoever drew before (a read-back, a test) is unknown.
+    invalidateStateCache();
     while (!_commands.empty()) {
-        std::vector<Command> commands;
+        // The queue and the quad storage keep their memory from frame to
+        // frame; commands queued while these run go into the emptied ones.
+        std::vector<Command>& commands = _executing;
         commands.swap(_commands);
-        std::vector<V3F_C4B_T2F_Quad> quads;
-        quads.swap(_quads);
 
-        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        size_t bytes = quads.size() * sizeof(V3F_C4B_T2F_Quad);
-        if (bytes > _vboCapacity) {
-            _vboCapacity = std::max(bytes, _vboCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+        // A fresh store each pass: the driver need not wait for the draws of
+        // the previous frame that still read the old one.
+        if (size_t bytes = _quads.size() * sizeof(V3F_C4B_T2F_Quad)) {
+            glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _quads.data(), GL_STREAM_DRAW);
         }
-        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads.data());
+        _quads.clear();
+        _buffersBound = false;
 
         for (auto& c : commands) {
             if (c.kind == Command::Kind::QUADS) {
-                bindBuffers();
                 drawQuadRange(c);
             } else if (c.fn) {
                 c.fn();
-                _currentBlend = BlendFunc{0xFFFF, 0xFFFF};  // the command may have changed it
+                invalidateStateCache();  // the command may have changed any of it
             }
         }
         for (auto& c : commands) {
             if (c.texture) c.texture->release();
             if (c.state) c.state->release();
         }
+        commands.clear();
         CHECK_GL_ERROR();
     }
     _rendering = false;
@@ -185,7 +227,10 @@ void Renderer::drawNow(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* t
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : 0);
     applyBlend(blend);
+    _pointedChunk = kNoChunk;
     drawBoundQuads(0, count);
+    // The queued draws' buffer, program and texture are no longer bound.
+    invalidateStateCache();
     CHECK_GL_ERROR();
 }
 

@@ -90,17 +90,29 @@ private:
     void drawBoundQuads(size_t firstQuad, size_t count);
     void applyBlend(const BlendFunc& b);
     void bindBuffers();
+    void pointAttributes(size_t firstQuad);
+    // Forgets what is bound, after GL was used by someone else.
+    void invalidateStateCache();
 
-    std::vector<Command> _commands;
+    static constexpr size_t kNoChunk = static_cast<size_t>(-1);
+    static constexpr unsigned kNoTexture = 0xFFFFFFFFu;
+
+    std::vector<Command> _commands, _executing;
     std::vector<V3F_C4B_T2F_Quad> _quads;
     unsigned _vbo = 0, _ibo = 0, _immediateVbo = 0;
-    size_t _vboCapacity = 0;
     unsigned _drawCalls = 0, _drawnQuads = 0;
     bool _batching = true;
     bool _rendering = false;
     Target _target{}, _defaultTarget{};
     std::vector<Target> _targetStack;
     BlendFunc _currentBlend{0xFFFF, 0xFFFF};
+    // What the queued draws last set, so repeats are skipped.
+    const GLProgramState* _appliedState = nullptr;
+    unsigned _appliedVersion = 0;
+    Mat4 _appliedProjection;
+    unsigned _boundTexture = kNoTexture;
+    bool _buffersBound = false;
+    size_t _pointedChunk = kNoChunk;
     Texture2D* _white = nullptr;
 };
 

@@ -52,6 +52,13 @@ inline bool parseOptions(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The options this run was started with (for an example that behaves
+// differently headless, e.g. pulling its sound mix itself).
+inline Options& options() {
+    static Options current;
+    return current;
+}
+
 // Reads the frame the view holds and writes it as a PNG.
 inline bool saveScreenshot(engine::GLView* view, const std::string& path) {
     engine::Image image;
@@ -69,6 +76,10 @@ public:
 
     bool applicationDidFinishLaunching() override {
         auto* director = engine::Director::getInstance();
+#ifdef FROSTCUP_SOURCE_ASSETS
+        // Pictures, fonts, sounds and lists come from the content pack in the source tree.
+        engine::FileUtils::getInstance()->setAssetRoot(FROSTCUP_SOURCE_ASSETS);
+#endif
         director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NO_BORDER);
         director->updateViewport();
         // The back key (Escape) closes an example, whatever scene is showing.
@@ -143,7 +154,7 @@ inline int runWindow(const char* name, const Options& o, App& app) {
 
 // The whole program of an example.
 inline int run(const char* name, int argc, char** argv, std::function<engine::Scene*()> firstScene) {
-    Options o;
+    Options& o = options();
     if (!parseOptions(argc, argv, o)) {
         printUsage(name);
         return 2;
@@ -157,6 +168,18 @@ inline int run(const char* name, int argc, char** argv, std::function<engine::Sc
     }
     engine::Director::destroyInstance();
     return rc;
+}
+
+// The same for an example that shows one layer: a scene holding T::create().
+template <typename T>
+int runLayer(const char* name, int argc, char** argv) {
+    return run(name, argc, argv, []() -> engine::Scene* {
+        auto* layer = T::create();
+        if (!layer) return nullptr;
+        auto* scene = engine::Scene::create();
+        scene->addChild(layer);
+        return scene;
+    });
 }
 
 }  // namespace example

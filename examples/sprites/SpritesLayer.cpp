@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ProceduralTextures.h"
+#include "../common/ProceduralTextures.h"
 
 using namespace engine;
 

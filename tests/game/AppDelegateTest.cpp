@@ -16,6 +16,7 @@
 #include "frame/SoundPlayer.h"
 #include "platform/GLView.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using frosttest::AudioCall;
@@ -86,12 +87,25 @@ TEST(AppDelegateStartup, RunsEachStepInOrderAndReturnsTrue) {
     GameController::getInstance()->registerSceneFactory(SceneId::Loading, nullptr);
 }
 
-TEST(AppDelegateStartup, KeepsAViewThatAlreadyExists) {
+TEST(AppDelegateStartup, RunsInTheViewTheHostHandsOver) {
     GameHarness game(fixtureGame());
-    GLView* before = Director::getInstance()->getOpenGLView();
-    ASSERT_TRUE(game.launch());
-    EXPECT_EQ(Director::getInstance()->getOpenGLView(), before);
-    EXPECT_EQ(before->getViewName(), "test");
+    GLViewHeadless* hostView = GLViewHeadless::create("Frostcup", 360, 640);
+    ASSERT_NE(hostView, nullptr);
+    AppDelegate app(hostView);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(Director::getInstance()->getOpenGLView(), hostView);
+    // The design resolution is set on the view the host made.
+    EXPECT_NEAR(hostView->getDesignResolutionSize().height, 1137.78f, 0.01f);
+}
+
+TEST(AppDelegateStartup, WithoutAViewItDoesNotStartAndSaysWhy) {
+    frosttest::LogCapture log;
+    AppDelegate app(nullptr);
+    EXPECT_FALSE(app.applicationDidFinishLaunching());
+    EXPECT_TRUE(log.contains("no view"));
+    EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getTopScene(), nullptr);
+    Director::destroyInstance();
 }
 
 TEST(AppDelegateStartup, LoadingSceneComesFirst) {

@@ -288,12 +288,7 @@ TEST_F(BaseLayerTest, DefaultAnswersOnlyLogAndLeaveTheDialogToTheScene) {
 // A scene that answers the start-over dialog the way the making scenes do.
 class MakingLayer : public BaseLayer {
 public:
-    static MakingLayer* create() {
-        auto* l = new MakingLayer();
-        if (l->init()) return static_cast<MakingLayer*>(l->autorelease());
-        delete l;
-        return nullptr;
-    }
+    ENGINE_CREATE_FUNC(MakingLayer);
     bool forgetPointer = false;
     int wentHome = 0;
     void btnYesClicked(int tag, Ref* sender) override {

@@ -10,7 +10,8 @@
 //
 // Set the layout fields (m_Columns for vertical lists, m_Rows for horizontal
 // ones, margins, gaps) and the direction before setAdapter; a column or row
-// count below 1 counts as 1.
+// count below 1 counts as 1. A named grid names its items after itself and
+// their position ("cupItem3") unless the adapter named them.
 #include <functional>
 #include <vector>
 

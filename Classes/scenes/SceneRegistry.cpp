@@ -1,6 +1,7 @@
 #include "scenes/SceneRegistry.h"
 
 #include "frame/GameController.h"
+#include "scenes/CollectJuiceLayer.h"
 #include "scenes/HomeLayer.h"
 #include "scenes/LoadingLayer.h"
 #include "scenes/MiniGameScenes.h"
@@ -21,5 +22,6 @@ void registerGameScenes() {
     registerUnlessPresent(SceneId::Home, [] { return HomeLayer::createScene(); });
     registerUnlessPresent(SceneId::SelectCup, [] { return SelectCupLayer::createScene(); });
     registerUnlessPresent(SceneId::SelectCupLid, [] { return SelectLidLayer::createScene(); });
+    registerUnlessPresent(SceneId::CollectJuice, [] { return CollectJuiceLayer::createScene(); });
     if (!GameController::getInstance()->hasSceneFactory(SceneId::MiniGame)) registerMiniGameScenes();
 }

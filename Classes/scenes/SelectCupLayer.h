@@ -28,7 +28,7 @@ public:
     static constexpr float kChangeGap = 0.6f;
 
     static engine::Scene* createScene();
-    ENGINE_CREATE_FUNC(SelectCupLayer)
+    ENGINE_CREATE_FUNC(SelectCupLayer);
     bool init() override;
     void onEnter() override;
     void onExit() override;

@@ -24,7 +24,7 @@ public:
     static constexpr float kChangeGap = 0.6f;
 
     static engine::Scene* createScene();
-    ENGINE_CREATE_FUNC(SelectLidLayer)
+    ENGINE_CREATE_FUNC(SelectLidLayer);
     bool init() override;
     void onEnter() override;
     void onExit() override;

@@ -339,8 +339,12 @@ TEST_F(JuiceScene, NextRunsTheFinishingShowThenLeavesForTheMiniGame) {
     for (int i = 0; i < 7; ++i) {
         ASSERT_NE(l->getSmokeSprite(), nullptr);
         EXPECT_EQ(CollectJuiceLayer::smokeFrameCounter(), frames[i]) << "puff " << i;
-        if (i == 1) EXPECT_FALSE(l->getNextBtn()->isVisible()) << "hidden until the answer has grown";
-        if (i == 2) EXPECT_TRUE(l->getNextBtn()->isVisible());
+        if (i == 1) {
+            EXPECT_FALSE(l->getNextBtn()->isVisible()) << "hidden until the answer has grown";
+        }
+        if (i == 2) {
+            EXPECT_TRUE(l->getNextBtn()->isVisible());
+        }
         game->advance(2);
     }
     EXPECT_NE(game->findByName("QuestionBubble"), nullptr);

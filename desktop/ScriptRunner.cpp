@@ -128,6 +128,9 @@ std::string ScriptRunner::expectNode(const std::string& name) {
 }
 
 std::string ScriptRunner::shot(const std::string& name) {
+    // A run that does not draw every frame draws the current one now.
+    Director* director = Director::getInstance();
+    if (!director->isDrawingEnabled()) director->renderFrame();
     Image image;
     if (!_view->readPixels(image)) return "the screen could not be read back";
     std::string dir = _screenshotDir.empty() ? "." : _screenshotDir;

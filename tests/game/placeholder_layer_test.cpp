@@ -68,7 +68,10 @@ std::unique_ptr<GameHarness> gameAtHome() {
 TEST(PlaceholderLayer, PushedStandInPopsBackAndOffersNoRoadForward) {
     auto game = gameAtHome();
     ASSERT_NE(game->findByName("HomeLayer"), nullptr);
-    GameController::getInstance()->enterFavoriteScene();
+    // A pushed scene that has no factory yet stands in as the placeholder.
+    if (GameController::getInstance()->hasSceneFactory(SceneId::DecorationShare))
+        GTEST_SKIP() << "no pushed stand-in left";
+    GameController::getInstance()->enterDecorationShareScene();
     game->frame();
     ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);
     EXPECT_EQ(game->findByName("MiniGameBtn"), nullptr);

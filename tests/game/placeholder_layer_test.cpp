@@ -68,10 +68,9 @@ std::unique_ptr<GameHarness> gameAtHome() {
 TEST(PlaceholderLayer, PushedStandInPopsBackAndOffersNoRoadForward) {
     auto game = gameAtHome();
     ASSERT_NE(game->findByName("HomeLayer"), nullptr);
-    // A pushed scene that has no factory yet stands in as the placeholder.
-    if (GameController::getInstance()->hasSceneFactory(SceneId::DecorationShare))
-        GTEST_SKIP() << "no pushed stand-in left";
-    GameController::getInstance()->enterDecorationShareScene();
+    // A pushed scene that does not exist yet: the stand-in takes its place.
+    GameController::getInstance()->registerSceneFactory(SceneId::Favorite, nullptr);
+    GameController::getInstance()->enterFavoriteScene();
     game->frame();
     ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);
     EXPECT_EQ(game->findByName("MiniGameBtn"), nullptr);
@@ -83,6 +82,7 @@ TEST(PlaceholderLayer, PushedStandInPopsBackAndOffersNoRoadForward) {
 
 TEST(PlaceholderLayer, StandInOnTheRoadGoesHomeByItsBackButton) {
     auto game = gameAtHome();
+    GameController::getInstance()->registerSceneFactory(SceneId::SelectCup, nullptr);
     GameController::getInstance()->enterSelectCupScene();
     game->advance(0.4f);
     ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);

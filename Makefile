@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: run test bench assets build deps configure asan fuzz clean
+.PHONY: run test bench assets build deps configure asan fuzz durability clean
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,11 @@ test: build
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+# The SIGKILL durability trial at length (ctest runs 60 trials).
+TRIALS ?= 3000
+durability: build
+	@$(BUILD)/tests/kill_trial --trials $(TRIALS)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)

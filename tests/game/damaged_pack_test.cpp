@@ -71,9 +71,8 @@ protected:
 
     size_t linesNaming(const std::string& file) const {
         const auto lines = game->log().lines();
-        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(file) != std::string::npos;
-        }));
+        return static_cast<size_t>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(file) != std::string::npos; }));
     }
 
     frosttest::TempDir _tmp;

@@ -11,12 +11,12 @@
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
-#include "frame/YpoSystemFunction.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/TextureCache.h"
 #include "ui/ControlButton.h"
 #include "ui/Scale9Sprite.h"
+#include "utils/YpoSystemFunction.h"
 #include "widgets/QuillHelper.h"
 
 using namespace engine;
@@ -26,7 +26,6 @@ namespace {
 const char* const kSoundOnImage = "ui/home/btn_sound_on.png";
 const char* const kSoundOffImage = "ui/home/btn_sound_off.png";
 const char* const kExitQuestion = "Are you sure you want to exit this game?";
-const Color3B kPressedGray(166, 166, 166);
 
 constexpr const char* kPlayImage = "ui/home/btn_start.png";
 constexpr int kStandInPlaySize = 200;  // the play picture's own size
@@ -149,7 +148,7 @@ void HomeLayer::givePlayButtonAStandIn() {
     if (!normal || !pressed) return;
     if (firstReportAbout("(stand-in play button)"))
         logWithTag(LogLevel::Warning, "HomeLayer", "the play button is drawn as a stand-in");
-    pressed->setColor(kPressedGray);
+    pressed->setColor(Color3B::GRAY);  // the tint of every pressed button
     playBtn->setBackgroundSpriteForState(normal, Control::State::NORMAL);
     playBtn->setBackgroundSpriteForState(pressed, Control::State::HIGH_LIGHTED);
     playBtn->setPreferredSize(Size(kStandInPlaySize, kStandInPlaySize));
@@ -185,7 +184,7 @@ void HomeLayer::showSoundSwitch(bool musicOff) {
             logWithTag(LogLevel::Warning, "HomeLayer", "no %s, the sound button keeps its picture", image);
         return;
     }
-    pressed->setColor(kPressedGray);
+    pressed->setColor(Color3B::GRAY);  // the tint of every pressed button
     soundBtn->setBackgroundSpriteForState(normal, Control::State::NORMAL);
     soundBtn->setBackgroundSpriteForState(pressed, Control::State::HIGH_LIGHTED);
 }

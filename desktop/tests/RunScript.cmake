@@ -9,6 +9,19 @@ set(args --headless --script "${SCRIPT}" --screenshot-dir "${OUT}" --seed 7)
 if(SIZE)
   list(APPEND args --size "${SIZE}")
 endif()
+# STORE_SQL: SQL that fills the store before the run (a player's earlier
+# saves); the run then uses a data folder of its own beside OUT.
+if(STORE_SQL)
+  find_program(SQLITE3 sqlite3 REQUIRED)
+  set(data "${OUT}-data")
+  file(REMOVE_RECURSE "${data}")
+  file(MAKE_DIRECTORY "${data}")
+  execute_process(COMMAND "${SQLITE3}" "${data}/UserDefault.sqlite" INPUT_FILE "${STORE_SQL}" RESULT_VARIABLE sql_status)
+  if(NOT sql_status EQUAL 0)
+    message(FATAL_ERROR "could not fill the store from ${STORE_SQL}")
+  endif()
+  list(APPEND args --data-dir "${data}")
+endif()
 # EXTRA_ARGS: more options, comma-separated; WORKDIR: where the game runs
 # (relative options are taken from there).
 if(EXTRA_ARGS)

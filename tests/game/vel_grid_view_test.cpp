@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
+#include "widget_test_assets.h"
 #include "widgets/OraSimpleAdapter.h"
 #include "widgets/VelGridView.h"
-#include "widgets_test_assets.h"
 
 using namespace engine;
 using Direction = VelGridView::Direction;
@@ -26,22 +27,15 @@ struct Reports : VelGridViewScrollCallback {
     void onScrollEnd(float x, float y) override { ends.emplace_back(x, y); }
 };
 
-class GridTest : public ::testing::Test {
+class GridTest : public widgettest::WidgetSceneTest {
 protected:
-    frosttest::Headless env{640, 960};
-    Scene* scene = nullptr;
-    std::string root;
     Reports reports;
     std::vector<int> taps;
 
     void SetUp() override {
-        root = env.dir().file("assets");
-        widgettest::useAssetRoot(root);
         ASSERT_TRUE(widgettest::writePicture(root, "item.png", 100, 150));
         ASSERT_TRUE(widgettest::writePicture(root, "small.png", 100, 120));
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        env.frame();
+        runScene();
     }
 
     OraSimpleAdapter* adapterOf(int count, const char* picture = "item.png") {
@@ -160,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Grid, GridLayoutTest,
                                         Size(100, 450), 150, Vec2(0, -150), 2, Vec2(50, 75)},
                              LayoutCase{"RowsNegative", Direction::HORIZONTAL, Size(300, 150), 2, 0, -3, 0, 0, 0, 0, 0,
                                         0, Size(200, 150), 100, Vec2(0, 0), 1, Vec2(150, 75)}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+                         frosttest::CaseName{});
 
 TEST_F(GridTest, AnEmptyAdapterClearsTheItemsButKeepsSizeAndOffset) {
     VelGridView* grid = cupStrip();
@@ -251,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Grid, GridTouchTest,
                                            TouchCase{"JerkAndBack", true, Vec2(0, 5), 1, true, false},
                                            TouchCase{"SidewaysCreepFar", true, Vec2(2, 0), 10, false, true},
                                            TouchCase{"LongDragScrollingOff", false, Vec2(0, 4), 10, true, true}),
-                         [](const ::testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
+                         frosttest::CaseName{});
 
 TEST_F(GridTest, ACreepingDragSnapsByNothingAndReportsAfterTheSettleDelay) {
     VelGridView* grid = cupStrip();
@@ -319,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Grid, GridSnapTest,
                                            SnapCase{"OnFromPlus13", Direction::VERTICAL, 1.3f, 1, 0.3f},
                                            SnapCase{"SidewaysOnFromMinus06", Direction::HORIZONTAL, -0.6f, -1, 0.4f},
                                            SnapCase{"SidewaysBackFromPlus02", Direction::HORIZONTAL, 0.2f, 0, 0.2f}),
-                         [](const ::testing::TestParamInfo<SnapCase>& info) { return std::string(info.param.name); });
+                         frosttest::CaseName{});
 
 TEST_F(GridTest, ADragBeyondAnEndIsNotSnappedAndBouncesBack) {
     VelGridView* grid = cupStrip();

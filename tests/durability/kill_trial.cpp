@@ -193,8 +193,8 @@ int main(int argc, char** argv) {
             break;
         }
 
-        const std::string integrity = fs::exists(dir + "/UserDefault.sqlite") ? integrityOf(dir + "/UserDefault.sqlite")
-                                                                                : std::string("ok");
+        const std::string integrity =
+            fs::exists(dir + "/UserDefault.sqlite") ? integrityOf(dir + "/UserDefault.sqlite") : std::string("ok");
         if (integrity != "ok") fail("integrity check: " + integrity);
 
         lines.clear();
@@ -206,9 +206,10 @@ int main(int argc, char** argv) {
         const int acknowledged = heard.lastAck >= 0 ? heard.lastAck : previousValue;
         const int inFlight = heard.lastSet > heard.lastAck ? heard.lastSet : acknowledged;
         if (!oneOf(coins, acknowledged, inFlight))
-            fail("coins " + std::to_string(coins) + ", acknowledged " + std::to_string(acknowledged) +
-                 ", in flight " + std::to_string(inFlight));
-        if (coins > 0 && cup != unlockText(coins)) fail("unlock text \"" + cup + "\" is not that of " + std::to_string(coins));
+            fail("coins " + std::to_string(coins) + ", acknowledged " + std::to_string(acknowledged) + ", in flight " +
+                 std::to_string(inFlight));
+        if (coins > 0 && cup != unlockText(coins))
+            fail("unlock text \"" + cup + "\" is not that of " + std::to_string(coins));
         if (coins != acknowledged) ++inFlightSeen;
         if (!store->hasKey("coincount") && coins != 0) fail("coins lost");
         if (store->isKeptInMemory() || !lines.empty())
@@ -218,7 +219,8 @@ int main(int argc, char** argv) {
 
         const std::string picture = dir + "/writable/MyJuice.png";
         const int pictureAck = heard.lastPictureDone >= 0 ? heard.lastPictureDone : previousPicture;
-        const int pictureInFlight = heard.lastPictureBegun > heard.lastPictureDone ? heard.lastPictureBegun : pictureAck;
+        const int pictureInFlight =
+            heard.lastPictureBegun > heard.lastPictureDone ? heard.lastPictureBegun : pictureAck;
         if (fs::exists(picture)) {
             std::string why;
             const int shown = pictureValue(picture, &why);
@@ -234,9 +236,10 @@ int main(int argc, char** argv) {
     }
     UserDefault::destroyInstance();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("kill trial: %s after %d trials in %.1f s: %ld acknowledged writes, %d kills caught a write in "
-                "flight, %d unfinished picture files swept\n",
-                failures ? "FAILED" : "passed", trials, seconds, writesAcknowledged, inFlightSeen, tmpRemoved);
+    std::printf(
+        "kill trial: %s after %d trials in %.1f s: %ld acknowledged writes, %d kills caught a write in "
+        "flight, %d unfinished picture files swept\n",
+        failures ? "FAILED" : "passed", trials, seconds, writesAcknowledged, inFlightSeen, tmpRemoved);
     if (ownDir && !failures) fs::remove_all(dir);
     return failures ? 1 : 0;
 }

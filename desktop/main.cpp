@@ -214,6 +214,7 @@ int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) 
         return DaxVisibleRect::getPositionAdapted(p, BorderNone, BorderNone);
     };
     hooks.setCoins = [](int coins) { GameController::getInstance()->setCoinsCount(coins); };
+    hooks.getCoins = [] { return GameController::getInstance()->getCoinsCount(); };
     ScriptRunner runner(view, hooks, &logTap, opt.screenshotDir);
     endOnStopSignal();
     // Nobody watches a headless run: frames advance the game without being

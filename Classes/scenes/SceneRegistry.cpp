@@ -1,6 +1,7 @@
 #include "scenes/SceneRegistry.h"
 
 #include "frame/GameController.h"
+#include "scenes/CollectJuiceLayer.h"
 #include "scenes/FavoriteLayer.h"
 #include "scenes/HomeLayer.h"
 #include "scenes/LoadingLayer.h"
@@ -23,5 +24,6 @@ void registerGameScenes() {
     registerUnlessPresent(SceneId::SelectCup, [] { return SelectCupLayer::createScene(); });
     registerUnlessPresent(SceneId::SelectCupLid, [] { return SelectLidLayer::createScene(); });
     registerUnlessPresent(SceneId::Favorite, [] { return FavoriteLayer::createScene(); });
+    registerUnlessPresent(SceneId::CollectJuice, [] { return CollectJuiceLayer::createScene(); });
     if (!GameController::getInstance()->hasSceneFactory(SceneId::MiniGame)) registerMiniGameScenes();
 }

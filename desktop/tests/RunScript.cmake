@@ -86,3 +86,21 @@ foreach(f IN LISTS EXPECT_FILES)
     message(FATAL_ERROR "${WORKDIR}/${f} was not written; output:\n${all}")
   endif()
 endforeach()
+# GOLDEN: shots (comma-separated) compared with their references in
+# GOLDEN_DIR by GOLDEN_TOOL; with FROSTCUP_GOLDEN_REFRESH=1 in the
+# environment the references are written from the shots instead.
+string(REPLACE "," ";" GOLDEN "${GOLDEN}")
+foreach(shot IN LISTS GOLDEN)
+  if(DEFINED ENV{FROSTCUP_GOLDEN_REFRESH} AND "$ENV{FROSTCUP_GOLDEN_REFRESH}" STREQUAL "1")
+    file(MAKE_DIRECTORY "${GOLDEN_DIR}")
+    set(mode update)
+  else()
+    set(mode check)
+  endif()
+  execute_process(COMMAND "${GOLDEN_TOOL}" ${mode} "${OUT}/${shot}" "${GOLDEN_DIR}/${shot}"
+    RESULT_VARIABLE golden_status OUTPUT_VARIABLE golden_out ERROR_VARIABLE golden_err)
+  message(STATUS "${golden_out}${golden_err}")
+  if(NOT golden_status EQUAL 0)
+    message(FATAL_ERROR "golden picture ${shot}: ${golden_out}${golden_err}")
+  endif()
+endforeach()

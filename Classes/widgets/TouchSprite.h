@@ -29,6 +29,9 @@ public:
     void setDelegate(TouchSpriteDelegate* d) { delegate = d; }
     TouchSpriteDelegate* getDelegate() const { return delegate; }
     bool getIsTouchFinished() const { return isTouchFinished; }
+    // A thin picture still answers a finger: its touch area grows evenly
+    // about its centre to this size (own points, before scale).
+    void setMinimumTouchSize(const engine::Size& size) { minimumTouchSize = size; }
 
 protected:
     TouchSprite() = default;
@@ -36,4 +39,5 @@ protected:
 
     TouchSpriteDelegate* delegate = nullptr;
     bool isTouchFinished = false;
+    engine::Size minimumTouchSize;
 };

@@ -162,7 +162,7 @@ void toolButton(Pic& p, int tool, bool highlighted) {
     } else {
         roundRect(cr, 80, 104, 66, 36, 18);
         styleFill(cr, hex(0x5fcf4f), 3);
-        text(cr, "Free", 113, 122, 19, hex(0xffffff));
+        text(cr, "Free", 113, 122, 19, readableOn(hex(0x5fcf4f)));
     }
     if (highlighted) {
         star(cr, 24, 22, 14, 6, 5);

@@ -1,6 +1,7 @@
 #include "scenes/SceneRegistry.h"
 
 #include "frame/GameController.h"
+#include "scenes/FavoriteLayer.h"
 #include "scenes/HomeLayer.h"
 #include "scenes/LoadingLayer.h"
 #include "scenes/MiniGameScenes.h"
@@ -17,5 +18,6 @@ void registerUnlessPresent(SceneId id, GameController::SceneFactory factory) {
 void registerGameScenes() {
     registerUnlessPresent(SceneId::Loading, [] { return LoadingLayer::createScene(); });
     registerUnlessPresent(SceneId::Home, [] { return HomeLayer::createScene(); });
+    registerUnlessPresent(SceneId::Favorite, [] { return FavoriteLayer::createScene(); });
     if (!GameController::getInstance()->hasSceneFactory(SceneId::MiniGame)) registerMiniGameScenes();
 }

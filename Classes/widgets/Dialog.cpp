@@ -23,13 +23,8 @@ const Size kFallbackFrameSize(520, 400);
 }  // namespace
 
 Dialog* Dialog::createDialogWithText(const std::string& text, DialogType type, int fontSize) {
-    auto* dialog = new (std::nothrow) Dialog();
-    if (dialog && dialog->initWithText(text, type, fontSize)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::createAutoreleased<Dialog>(
+        [&](Dialog* dialog) { return dialog->initWithText(text, type, fontSize); });
 }
 
 bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "2d/Scene.h"
+#include "base/Ref.h"
 
 namespace engine {
 class ControlButton;
@@ -45,6 +46,7 @@ public:
     static constexpr float kTextWidth = 400;
 
 protected:
+    ENGINE_CREATE_ACCESS;
     Dialog() = default;
     void btnClicked(engine::Ref* sender);
 

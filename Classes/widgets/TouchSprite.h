@@ -5,6 +5,7 @@
 #include <string>
 
 #include "2d/Sprite.h"
+#include "base/Ref.h"
 // Receiver of a touch sprite's reports: a touch that began on it, and the
 // one touch that ended on it.
 namespace engine {
@@ -34,6 +35,7 @@ public:
     void setMinimumTouchSize(const engine::Size& size) { minimumTouchSize = size; }
 
 protected:
+    ENGINE_CREATE_ACCESS;
     TouchSprite() = default;
     bool isTouchInside(engine::Touch* touch) const;
 

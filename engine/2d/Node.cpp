@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "2d/Scene.h"
 #include "actions/Action.h"
@@ -20,16 +19,6 @@ namespace {
 // Arrival order breaks ties between equal z-orders: earlier added draws first.
 unsigned g_nextArrival = 1;
 }  // namespace
-
-Node* Node::create() {
-    auto* n = new (std::nothrow) Node();
-    if (n && n->init()) {
-        n->autorelease();
-        return n;
-    }
-    delete n;
-    return nullptr;
-}
 
 Node::Node() {
     Director* d = Director::getInstance();
@@ -367,20 +356,22 @@ void forEachChild(Node* parent, const std::vector<Node*>& children, Hook hook) {
 }  // namespace
 
 void Node::onEnter() {
-    // Children added by a sibling's onEnter are entered too, each once: the
-    // walk starts over until every child is running. This node counts as
-    // running only afterwards, so such an addition does not enter twice.
-    for (bool entered = true; entered;) {
-        entered = false;
-        for (size_t i = 0; i < _children.size(); ++i) {
-            Node* c = _children[i];
-            if (c->_running) continue;
-            c->retain();
-            c->onEnter();
-            c->release();
-            entered = true;
-            break;
+    // Children added by a sibling's onEnter are entered too, each once: they
+    // join the end of the list, which the walk reaches. This node counts as
+    // running only afterwards, so such an addition does not enter twice. A
+    // hook that removes siblings shifts the list; the walk then starts over
+    // (skipping the running), so nobody is missed.
+    for (size_t i = 0; i < _children.size();) {
+        Node* c = _children[i];
+        if (c->_running) {
+            ++i;
+            continue;
         }
+        c->retain();
+        c->onEnter();
+        bool inPlace = i < _children.size() && _children[i] == c;
+        c->release();
+        i = inPlace ? i + 1 : 0;
     }
     _running = true;
     resume();

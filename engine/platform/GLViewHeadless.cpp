@@ -64,13 +64,7 @@ HeadlessContext& sharedContext() {
 }  // namespace
 
 GLViewHeadless* GLViewHeadless::create(const std::string& name, int width, int height) {
-    auto* v = new GLViewHeadless();
-    if (!v->init(name, width, height)) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return createAutoreleased<GLViewHeadless>([&](GLViewHeadless* v) { return v->init(name, width, height); });
 }
 
 bool GLViewHeadless::init(const std::string& name, int width, int height) {
@@ -101,8 +95,9 @@ void GLViewHeadless::makeCurrent() {
 }
 
 void GLViewHeadless::swapBuffers() {
-    // Nothing to present; finishing keeps read-backs and timings honest.
-    glFlush();
+    // Nothing to present, so the frame is finished here instead: a frame
+    // counted as done is drawn, and timings include the rasterisation.
+    glFinish();
 }
 
 bool GLViewHeadless::createFramebuffer(int width, int height) {

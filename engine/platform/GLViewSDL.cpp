@@ -75,13 +75,8 @@ bool GLViewSDL::isDisplayAvailable() {
 
 GLViewSDL* GLViewSDL::create(const std::string& title, int width, int height, bool fullscreen, bool resizable) {
     DRIVER_ALLOCATIONS_ARE_NOT_LEAKS();
-    auto* v = new GLViewSDL();
-    if (!v->init(title, width, height, fullscreen, resizable)) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return createAutoreleased<GLViewSDL>(
+        [&](GLViewSDL* v) { return v->init(title, width, height, fullscreen, resizable); });
 }
 
 bool GLViewSDL::init(const std::string& title, int width, int height, bool fullscreen, bool resizable) {

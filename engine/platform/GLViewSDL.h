@@ -65,6 +65,7 @@ public:
     void handleEvent(const SDL_Event& event);
 
 private:
+    ENGINE_CREATE_ACCESS;
     GLViewSDL() = default;
     bool init(const std::string& title, int width, int height, bool fullscreen, bool resizable);
     void handleWindowEvent(const SDL_Event& event);

@@ -66,13 +66,7 @@ unsigned compile(GLenum type, const char* source) {
 }  // namespace
 
 GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char* fragmentSource) {
-    auto* p = new GLProgram();
-    if (!p->init(vertexSource, fragmentSource)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createAutoreleased<GLProgram>([&](GLProgram* p) { return p->init(vertexSource, fragmentSource); });
 }
 
 GLProgram::~GLProgram() {
@@ -111,6 +105,8 @@ bool GLProgram::init(const char* vertexSource, const char* fragmentSource) {
     use();
     GLint tex = glGetUniformLocation(_program, "u_texture");
     if (tex >= 0) glUniform1i(tex, 0);
+    _projectionLocation = glGetUniformLocation(_program, "u_PMatrix");
+    _mvpLocation = glGetUniformLocation(_program, "u_MVPMatrix");
     CHECK_GL_ERROR();
     return true;
 }

@@ -32,12 +32,17 @@ public:
     unsigned getProgram() const { return _program; }
     // -1 when the program has no such uniform.
     int getUniformLocation(const std::string& name) const;
+    // The built-in matrices' locations, looked up at link time.
+    int getProjectionLocation() const { return _projectionLocation; }
+    int getMVPLocation() const { return _mvpLocation; }
     void use() const;
 
 private:
+    ENGINE_CREATE_ACCESS;
     GLProgram() = default;
     bool init(const char* vertexSource, const char* fragmentSource);
     unsigned _program = 0;
+    int _projectionLocation = -1, _mvpLocation = -1;
     mutable std::unordered_map<std::string, int> _uniformLocations;
 };
 

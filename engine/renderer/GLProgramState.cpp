@@ -20,10 +20,10 @@ std::unordered_map<GLProgram*, GLProgramState*>& sharedStates() {
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
     if (!program) return nullptr;
-    auto* s = new GLProgramState();
-    setRetained(s->_program, program);
-    s->autorelease();
-    return s;
+    return createAutoreleased<GLProgramState>([&](GLProgramState* s) {
+        setRetained(s->_program, program);
+        return true;
+    });
 }
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {
@@ -52,7 +52,9 @@ GLProgramState::~GLProgramState() {
 }
 
 GLProgramState::Uniform& GLProgramState::slot(const std::string& name, Uniform::Kind kind) {
+    ++_version;
     auto [it, inserted] = _uniforms.try_emplace(name);
+    if (inserted) it->second.location = _program->getUniformLocation(name);
     if (inserted || it->second.kind != kind) {
         if (!inserted && it->second.texture) {
             it->second.texture->release();
@@ -83,20 +85,20 @@ void GLProgramState::setUniformMat4(const std::string& name, const Mat4& m) {
 }
 void GLProgramState::setUniformTexture(const std::string& name, Texture2D* texture) {
     auto& u = slot(name, Uniform::Kind::TEXTURE);
+    // A sampler reads the whole texture: a packed picture needs its own.
+    if (texture) texture->detachFromAtlas();
     setRetained(u.texture, texture);
 }
 
 void GLProgramState::apply(const Mat4& projection, const Mat4& modelView) const {
     _program->use();
-    int p = _program->getUniformLocation("u_PMatrix");
-    if (p >= 0) glUniformMatrix4fv(p, 1, GL_FALSE, projection.m);
-    int mvp = _program->getUniformLocation("u_MVPMatrix");
-    if (mvp >= 0) {
+    if (int p = _program->getProjectionLocation(); p >= 0) glUniformMatrix4fv(p, 1, GL_FALSE, projection.m);
+    if (int mvp = _program->getMVPLocation(); mvp >= 0) {
         Mat4 m = projection * modelView;
         glUniformMatrix4fv(mvp, 1, GL_FALSE, m.m);
     }
     for (auto& [name, u] : _uniforms) {
-        int loc = _program->getUniformLocation(name);
+        const int loc = u.location;
         if (loc < 0) continue;
         switch (u.kind) {
         case Uniform::Kind::FLOAT: glUniform1f(loc, u.f[0]); break;

@@ -34,8 +34,12 @@ public:
     void apply(const Mat4& projection, const Mat4& modelView) const;
 
     size_t getUniformCount() const { return _uniforms.size(); }
+    // Changes with every uniform set, so a renderer can tell a state it
+    // applied last is unchanged.
+    unsigned getVersion() const { return _version; }
 
 private:
+    ENGINE_CREATE_ACCESS;
     GLProgramState() = default;
     struct Uniform {
         enum class Kind { FLOAT, INT, VEC2, VEC4, MAT4, TEXTURE } kind;
@@ -43,12 +47,14 @@ private:
         int i = 0;
         Texture2D* texture = nullptr;  // retained
         int unit = 0;
+        int location = -1;  // in the program, looked up once
     };
     Uniform& slot(const std::string& name, Uniform::Kind kind);
 
     GLProgram* _program = nullptr;  // retained
     std::map<std::string, Uniform> _uniforms;
     int _nextTextureUnit = 1;
+    unsigned _version = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "base/Log.h"
 #include "renderer/GL.h"
@@ -14,6 +15,23 @@ namespace engine {
 namespace {
 // 16-bit indices address at most 65536 vertices per draw.
 constexpr size_t kMaxQuadsPerDraw = 65536 / 4;
+// How many earlier draws a draw may move back past to join its batch.
+constexpr size_t kMoveWindow = 64;
+
+struct Bounds {
+    float minX, minY, maxX, maxY;
+};
+Bounds boundsOf(const V3F_C4B_T2F_Quad* quads, size_t count) {
+    Bounds b{quads[0].bl.x, quads[0].bl.y, quads[0].bl.x, quads[0].bl.y};
+    for (size_t i = 0; i < count; ++i)
+        for (const V3F_C4B_T2F* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr}) {
+            b.minX = std::min(b.minX, v->x);
+            b.maxX = std::max(b.maxX, v->x);
+            b.minY = std::min(b.minY, v->y);
+            b.maxY = std::max(b.maxY, v->y);
+        }
+    return b;
+}
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -60,12 +78,17 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
                         const BlendFunc& blend) {
     if (!count || !state) return;
     unsigned name = texture ? texture->getName() : 0;
+    const Bounds b = boundsOf(quads, count);
     if (_batching && !_commands.empty()) {
         Command& last = _commands.back();
         if (last.kind == Command::Kind::QUADS && last.textureName == name && last.state == state &&
             last.blend == blend && last.firstQuad + last.quadCount == _quads.size()) {
             _quads.insert(_quads.end(), quads, quads + count);
             last.quadCount += count;
+            last.minX = std::min(last.minX, b.minX);
+            last.minY = std::min(last.minY, b.minY);
+            last.maxX = std::max(last.maxX, b.maxX);
+            last.maxY = std::max(last.maxY, b.maxY);
             return;
         }
     }
@@ -77,6 +100,10 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
     c.texture = texture;
     c.state = state;
     c.blend = blend;
+    c.minX = b.minX;
+    c.minY = b.minY;
+    c.maxX = b.maxX;
+    c.maxY = b.maxY;
     // Keep what the command needs alive until it has run.
     if (texture) texture->retain();
     state->retain();
@@ -97,6 +124,24 @@ void Renderer::bindBuffers() {
     glEnableVertexAttribArray(GLProgram::ATTRIB_POSITION);
     glEnableVertexAttribArray(GLProgram::ATTRIB_COLOR);
     glEnableVertexAttribArray(GLProgram::ATTRIB_TEX_COORD);
+    _pointedChunk = kNoChunk;
+}
+
+void Renderer::pointAttributes(size_t firstQuad) {
+    size_t base = firstQuad * sizeof(V3F_C4B_T2F_Quad);
+    glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, x)));
+    glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, color)));
+    glVertexAttribPointer(GLProgram::ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, u)));
+}
+
+void Renderer::invalidateStateCache() {
+    _currentBlend = BlendFunc{0xFFFF, 0xFFFF};
+    _appliedState = nullptr;
+    _boundTexture = kNoTexture;
+    _buffersBound = false;
 }
 
 void Renderer::applyBlend(const BlendFunc& b) {
@@ -110,27 +155,100 @@ void Renderer::applyBlend(const BlendFunc& b) {
 }
 
 void Renderer::drawBoundQuads(size_t firstQuad, size_t count) {
-    for (size_t done = 0; done < count; done += kMaxQuadsPerDraw) {
-        size_t n = std::min(kMaxQuadsPerDraw, count - done);
-        size_t base = (firstQuad + done) * sizeof(V3F_C4B_T2F_Quad);
-        glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
-                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, x)));
-        glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
-                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, color)));
-        glVertexAttribPointer(GLProgram::ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
-                              reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, u)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+    // The attributes point at the start of a chunk of quads the 16-bit
+    // indices can address; a range draws with an index offset inside its
+    // chunk, so the pointers change only when a frame outgrows a chunk.
+    while (count > 0) {
+        size_t chunk = firstQuad / kMaxQuadsPerDraw;
+        if (chunk != _pointedChunk) {
+            pointAttributes(chunk * kMaxQuadsPerDraw);
+            _pointedChunk = chunk;
+        }
+        size_t inChunk = firstQuad - chunk * kMaxQuadsPerDraw;
+        size_t n = std::min(kMaxQuadsPerDraw - inChunk, count);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(inChunk * 6 * sizeof(uint16_t)));
         ++_drawCalls;
         _drawnQuads += static_cast<unsigned>(n);
+        firstQuad += n;
+        count -= n;
     }
 }
 
 void Renderer::drawQuadRange(const Command& c) {
-    c.state->apply(_target.projection, Mat4());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, c.textureName);
+    if (!_buffersBound) {
+        bindBuffers();
+        _buffersBound = true;
+    }
+    // The program and its uniforms go to GL only when they differ from the
+    // previous draw's: consecutive draws of one state pay for it once.
+    if (c.state != _appliedState || c.state->getVersion() != _appliedVersion ||
+        std::memcmp(_target.projection.m, _appliedProjection.m, sizeof _appliedProjection.m) != 0) {
+        c.state->apply(_target.projection, Mat4());
+        _appliedState = c.state;
+        _appliedVersion = c.state->getVersion();
+        _appliedProjection = _target.projection;
+    }
+    if (c.textureName != _boundTexture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, c.textureName);
+        _boundTexture = c.textureName;
+    }
     applyBlend(c.blend);
     drawBoundQuads(c.firstQuad, c.quadCount);
+}
+
+void Renderer::mergeMovableDraws(std::vector<Command>& commands) {
+    _merged.clear();
+    _pieces.clear();
+    size_t barrier = 0;  // custom commands may change any state: nothing moves past them
+    for (Command& c : commands) {
+        if (c.kind != Command::Kind::QUADS) {
+            _merged.push_back(std::move(c));
+            barrier = _merged.size();
+            continue;
+        }
+        const int piece = static_cast<int>(_pieces.size());
+        _pieces.push_back({c.firstQuad, c.quadCount, -1});
+        Command* target = nullptr;
+        for (size_t j = _merged.size(); j > barrier && _merged.size() - j < kMoveWindow; --j) {
+            Command& o = _merged[j - 1];
+            if (o.textureName == c.textureName && o.state == c.state && o.blend == c.blend) {
+                target = &o;
+                break;
+            }
+            // Touching counts as overlapping: a shared edge's pixels may belong to either.
+            if (o.minX <= c.maxX && c.minX <= o.maxX && o.minY <= c.maxY && c.minY <= o.maxY) break;
+        }
+        if (!target) {
+            c.firstPiece = c.lastPiece = piece;
+            _merged.push_back(std::move(c));
+            continue;
+        }
+        _pieces[static_cast<size_t>(target->lastPiece)].next = piece;
+        target->lastPiece = piece;
+        target->quadCount += c.quadCount;
+        target->minX = std::min(target->minX, c.minX);
+        target->minY = std::min(target->minY, c.minY);
+        target->maxX = std::max(target->maxX, c.maxX);
+        target->maxY = std::max(target->maxY, c.maxY);
+        if (c.texture) c.texture->release();  // the joined draw holds the same ones
+        c.state->release();
+    }
+    // Lay the quads out in draw order, each draw's pieces one after another.
+    _mergedQuads.clear();
+    for (Command& c : _merged) {
+        if (c.kind != Command::Kind::QUADS) continue;
+        c.firstQuad = _mergedQuads.size();
+        for (int p = c.firstPiece; p >= 0; p = _pieces[static_cast<size_t>(p)].next) {
+            const Piece& piece = _pieces[static_cast<size_t>(p)];
+            _mergedQuads.insert(_mergedQuads.end(), _quads.begin() + static_cast<std::ptrdiff_t>(piece.first),
+                                _quads.begin() + static_cast<std::ptrdiff_t>(piece.first + piece.count));
+        }
+    }
+    _quads.swap(_mergedQuads);
+    commands.swap(_merged);
+    _merged.clear();
 }
 
 void Renderer::render() {
@@ -138,33 +256,37 @@ void Renderer::render() {
     _rendering = true;
     // Custom commands may queue more work (a render texture drawn during the
     // frame); loop until the queue is empty.
+    // GL state left by whoever drew before (a read-back, a test) is unknown.
+    invalidateStateCache();
     while (!_commands.empty()) {
-        std::vector<Command> commands;
+        // The queue and the quad storage keep their memory from frame to
+        // frame; commands queued while these run go into the emptied ones.
+        std::vector<Command>& commands = _executing;
         commands.swap(_commands);
-        std::vector<V3F_C4B_T2F_Quad> quads;
-        quads.swap(_quads);
+        if (_batching) mergeMovableDraws(commands);
 
-        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        size_t bytes = quads.size() * sizeof(V3F_C4B_T2F_Quad);
-        if (bytes > _vboCapacity) {
-            _vboCapacity = std::max(bytes, _vboCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+        // A fresh store each pass: the driver need not wait for the draws of
+        // the previous frame that still read the old one.
+        if (size_t bytes = _quads.size() * sizeof(V3F_C4B_T2F_Quad)) {
+            glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _quads.data(), GL_STREAM_DRAW);
         }
-        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads.data());
+        _quads.clear();
+        _buffersBound = false;
 
         for (auto& c : commands) {
             if (c.kind == Command::Kind::QUADS) {
-                bindBuffers();
                 drawQuadRange(c);
             } else if (c.fn) {
                 c.fn();
-                _currentBlend = BlendFunc{0xFFFF, 0xFFFF};  // the command may have changed it
+                invalidateStateCache();  // the command may have changed any of it
             }
         }
         for (auto& c : commands) {
             if (c.texture) c.texture->release();
             if (c.state) c.state->release();
         }
+        commands.clear();
         CHECK_GL_ERROR();
     }
     _rendering = false;
@@ -185,7 +307,10 @@ void Renderer::drawNow(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* t
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : 0);
     applyBlend(blend);
+    _pointedChunk = kNoChunk;
     drawBoundQuads(0, count);
+    // The queued draws' buffer, program and texture are no longer bound.
+    invalidateStateCache();
     CHECK_GL_ERROR();
 }
 

@@ -1,7 +1,7 @@
 // A child's finger is about 48 dp (86 design points on a phone): the mini-
 // game's thin nails and its small pause button answer a tap that misses the
 // picture but lands within that finger-sized area, and nothing farther off.
-#include "MiniGameFixture.h"
+#include "mini_game_fixture.h"
 #include "widgets/TouchSizes.h"
 
 using namespace engine;

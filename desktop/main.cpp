@@ -210,8 +210,13 @@ int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) 
         return DaxVisibleRect::getPositionAdapted(p, BorderNone, BorderNone);
     };
     hooks.setCoins = [](int coins) { GameController::getInstance()->setCoinsCount(coins); };
+    hooks.getCoins = [] { return GameController::getInstance()->getCoinsCount(); };
     ScriptRunner runner(view, hooks, &logTap, opt.screenshotDir);
     catchStopSignals();
+    // Nobody watches a headless run: frames advance the game without being
+    // drawn, and a shot draws the moment it reads the screen. A script then
+    // costs the same at every screen size.
+    engine::Director::getInstance()->setDrawingEnabled(false);
 
     const auto started = std::chrono::steady_clock::now();
     const ScriptResult result = runner.run(script.commands);

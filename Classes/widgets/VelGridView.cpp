@@ -250,6 +250,8 @@ void VelGridView::layoutView() {
         item->setUserObject(index);
         index->release();
         item->setAnchorPoint(Vec2(0.5f, 0.5f));
+        // "cupItem3": scripts and tests find an item by its list and position.
+        if (!getName().empty() && item->getName().empty()) item->setName(getName() + "Item" + std::to_string(i));
         const float row = static_cast<float>(calculateRow(i));
         const float column = static_cast<float>(calculateColumn(i));
         const Size box = item->getBoundingBox().size;

@@ -10,7 +10,8 @@
 //
 // Set the layout fields (m_Columns for vertical lists, m_Rows for horizontal
 // ones, margins, gaps) and the direction before setAdapter; a column or row
-// count below 1 counts as 1.
+// count below 1 counts as 1. A named grid names its items after itself and
+// their position ("cupItem3") unless the adapter named them.
 #include <functional>
 #include <vector>
 
@@ -121,9 +122,10 @@ public:
     bool m_SwallowEvent = true;
     engine::EventListenerTouchOneByOne* m_TouchListener = nullptr;
 
+protected:
+    ENGINE_CREATE_ACCESS;
     VelGridView() = default;
 
-protected:
     void layoutView();
     void menuCallback(engine::Ref* sender);
     // Snaps the list to a whole number of steps from where the drag began;

@@ -125,6 +125,14 @@ bool GLViewSDL::init(const std::string& title, int width, int height, bool fulls
     // Vsync paces the frame loop; without it the application's timer does.
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     _fullscreen = fullscreen;
+    if (fullscreen) {
+        // Leaving full screen later opens a window of the asked-for size, centred;
+        // a start without a window manager is covered by hand like F11.
+        _windowedWidth = width;
+        _windowedHeight = height;
+        _windowedX = _windowedY = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        _fullscreenCheckFrames = kFullscreenCheckFrames;
+    }
     updateWindowPixels();
     // A window's frame is its drawable, so high-DPI screens get every pixel;
     // a full screen start keeps the asked-for shape instead of the display's.

@@ -143,8 +143,7 @@ Figures measure(const std::string& who, const std::string& backend, int n, int f
     else
         command = "love " FROSTCUP_PEERS_DIR "/sprites " + std::to_string(n) + " " + std::to_string(frames) + " " +
                   std::to_string(side);
-    if (backend == "window" && !std::getenv("DISPLAY"))
-        command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + command;
+    if (backend == "window" && !std::getenv("DISPLAY")) command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + command;
     return parse(capture(env + command + " 2>/dev/null"), who.c_str());
 }
 
@@ -205,8 +204,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     double load[3] = {};
-    if (getloadavg(load, 3) > 0) std::printf("machine load %.1f %.1f %.1f on %ld cores\n", load[0], load[1], load[2],
-                                             sysconf(_SC_NPROCESSORS_ONLN));
+    if (getloadavg(load, 3) > 0)
+        std::printf("machine load %.1f %.1f %.1f on %ld cores\n", load[0], load[1], load[2],
+                    sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("%-9s %6s | %9s %9s %5s | %9s %9s %5s | %9s %9s %9s | %5s %5s\n", "back-end", "N", "ours ms", "peer ms",
                 "ratio", "ours cpu", "peer cpu", "ratio", "ours main", "peer main", "ratio", "calls", "peer");
     const std::vector<int> ns = intList(counts);
@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
             }
             oursMs.push_back(o.wallMs);
             peerMs.push_back(p.wallMs);
-            std::printf("%-9s %6d | %9.2f %9.2f %5.2f | %9.2f %9.2f %5.2f | %9.3f %9.3f %9.2f | %5u %5u\n", b.c_str(), n,
-                        o.wallMs, p.wallMs, p.wallMs / o.wallMs, o.cpuMs, p.cpuMs, p.cpuMs / o.cpuMs, o.mainCpuMs,
+            std::printf("%-9s %6d | %9.2f %9.2f %5.2f | %9.2f %9.2f %5.2f | %9.3f %9.3f %9.2f | %5u %5u\n", b.c_str(),
+                        n, o.wallMs, p.wallMs, p.wallMs / o.wallMs, o.cpuMs, p.cpuMs, p.cpuMs / o.cpuMs, o.mainCpuMs,
                         p.mainCpuMs, p.mainCpuMs / o.mainCpuMs, o.drawCalls, p.drawCalls);
         }
         if (oursMs.size() == ns.size()) {

@@ -136,12 +136,13 @@ int main(int argc, char** argv) {
     std::vector<double> oursWin, peerWin, oursOff, peerOff;
     for (int r = 0; r < runs; ++r) {
         const std::string data = (tmp / ("data" + std::to_string(r))).string();
-        oursWin.push_back(timeTo({game, "--size", "640x960", "--data-dir", data + "w"}, {dispEnv}, "first frame presented"));
+        oursWin.push_back(
+            timeTo({game, "--size", "640x960", "--data-dir", data + "w"}, {dispEnv}, "first frame presented"));
         if (havePeer)
             peerWin.push_back(timeTo({"love", FROSTCUP_PEERS_DIR "/startup"}, {dispEnv}, "first frame presented"));
-        oursOff.push_back(timeTo({game, "--headless", "--script", (tmp / "one-frame.script").string(), "--data-dir",
-                                  data + "h"},
-                                 {"DISPLAY="}, "script: "));
+        oursOff.push_back(
+            timeTo({game, "--headless", "--script", (tmp / "one-frame.script").string(), "--data-dir", data + "h"},
+                   {"DISPLAY="}, "script: "));
         if (havePeer)
             peerOff.push_back(timeTo({"love", FROSTCUP_PEERS_DIR "/startup"}, {"SDL_VIDEODRIVER=offscreen", "DISPLAY="},
                                      "first frame presented"));

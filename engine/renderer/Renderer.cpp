@@ -48,8 +48,8 @@ bool Renderer::initGL() {
     // The GL driver allocates and frees its per-frame storage every frame;
     // glibc would hand the heap's top back to the kernel each time and the
     // next frame would fault the pages in again (a third of the main
-    // thread's time with many sprites). Keeping 8 MiB at the top avoids it.
-    mallopt(M_TOP_PAD, 8 << 20);
+    // thread's time with many sprites). Keeping 4 MiB at the top avoids it.
+    mallopt(M_TOP_PAD, 4 << 20);
     glGenBuffers(kVertexBuffers, _vbos);
     _vbo = _vbos[0];
     glGenBuffers(1, &_ibo);

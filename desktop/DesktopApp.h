@@ -10,7 +10,8 @@ namespace frostcup {
 
 class DesktopApp : public AppDelegate {
 public:
-    DesktopApp(std::optional<long> seed, bool mute) : _seed(seed), _mute(mute) {}
+    DesktopApp(engine::GLView* view, std::optional<long> seed, bool mute)
+        : AppDelegate(view), _seed(seed), _mute(mute) {}
     bool applicationDidFinishLaunching() override;
 
 private:

@@ -1,15 +1,18 @@
-# Runs one example headless for a few frames and checks that it exited
-# cleanly and wrote a PNG screenshot.
-#   cmake -DEXAMPLE=<program> -DSHOT=<out.png> -P RunExample.cmake
+# Runs one example headless and checks that it exited cleanly and wrote a
+# screenshot that shows something (see common/check/ScreenshotCheck.cpp).
+#   cmake -DEXAMPLE=<program> -DCHECK=<checker> -DSHOT=<out.png> [-DFRAMES=N] -P RunExample.cmake
+if(NOT FRAMES)
+  set(FRAMES 90)
+endif()
 file(REMOVE "${SHOT}")
-execute_process(COMMAND "${EXAMPLE}" --headless --frames 5 --screenshot "${SHOT}" RESULT_VARIABLE rc)
+execute_process(COMMAND "${EXAMPLE}" --headless --frames ${FRAMES} --screenshot "${SHOT}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${EXAMPLE} exited with ${rc}")
 endif()
 if(NOT EXISTS "${SHOT}")
   message(FATAL_ERROR "${EXAMPLE} wrote no screenshot at ${SHOT}")
 endif()
-file(READ "${SHOT}" signature LIMIT 8 HEX)
-if(NOT signature STREQUAL "89504e470d0a1a0a")
-  message(FATAL_ERROR "${SHOT} is not a PNG (starts with ${signature})")
+execute_process(COMMAND "${CHECK}" "${SHOT}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${SHOT} looks blank")
 endif()

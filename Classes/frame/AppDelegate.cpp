@@ -10,13 +10,10 @@
 #include "frame/DataContainer.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
+#include "frame/ItemUnlockManager.h"
 #include "frame/SoundPlayer.h"
 #include "platform/GLView.h"
 #include "scenes/SceneRegistry.h"
-#if __has_include("platform/GLViewSDL.h")
-#include "platform/GLViewSDL.h"
-#define FROSTGAME_HAS_SDL_VIEW 1
-#endif
 
 using engine::Director;
 
@@ -32,19 +29,9 @@ std::function<void()>& itemUnlockSetup() {
     return setup;
 }
 
-// Only reached where no host made a view first (hosts normally do).
-engine::GLView* createDefaultView() {
-    const char* name = "My Game";
-#ifdef FROSTGAME_HAS_SDL_VIEW
-    if (engine::GLViewSDL::isDisplayAvailable())
-        if (engine::GLView* window = engine::GLViewSDL::create(name, 540, 960)) return window;
-#endif
-    return engine::GLViewHeadless::create(name, 640, 960);
-}
-
 }  // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate(engine::GLView* view) : _view(view) {}
 AppDelegate::~AppDelegate() = default;
 
 int32_t AppDelegate::seedFromTime(const WallTime& time) {
@@ -66,10 +53,11 @@ void AppDelegate::setItemUnlockSetup(std::function<void()> setup) { itemUnlockSe
 
 bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
+    if (_view) director->setOpenGLView(_view.get());
+    _view = nullptr;  // the director holds it from here on
     if (!director->getOpenGLView()) {
-        engine::GLView* view = createDefaultView();
-        if (view) director->setOpenGLView(view);
-        else engine::logWithTag(engine::LogLevel::Error, "AppDelegate", "no view could be created");
+        engine::logWithTag(engine::LogLevel::Error, "AppDelegate", "no view to draw into: the host makes one first");
+        return false;
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
@@ -83,9 +71,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     catalogue->loadDecorationInfo("config/decoration.plist");
     catalogue->checkColourTableCoversFlavours();
 
-    // Item unlock state: ItemUnlockManager::getInstance() goes here once it
-    // exists (it writes the unlock texts from the catalogue on first start).
+    // Item unlock state: written from the catalogue on the first start.
     if (itemUnlockSetup()) itemUnlockSetup()();
+    else ItemUnlockManager::getInstance();
 
     // First scene: the loading scene (a scene without a factory shows as
     // the placeholder).

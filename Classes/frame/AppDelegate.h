@@ -1,12 +1,17 @@
 #pragma once
-// The game's application delegate: prepares the view and the design
-// resolution, loads the catalogue, runs the first scene and seeds the random
+// The game's application delegate: puts the host's view on the director, sets
+// the design resolution, loads the catalogue, runs the first scene and seeds the random
 // generator; pauses and resumes the loop and the sound on background and
 // foreground.
 #include <cstdint>
 #include <functional>
 
+#include "base/Ref.h"
 #include "platform/Application.h"
+
+namespace engine {
+class GLView;
+}
 
 class AppDelegate : public engine::Application {
 public:
@@ -17,7 +22,10 @@ public:
     };
     using TimeSource = std::function<WallTime()>;
 
-    AppDelegate();
+    // The host makes the view (a desktop window, an off-screen surface, the
+    // phone's surface) and hands it over; the game never picks a back-end.
+    // Null keeps whatever view the director already has.
+    explicit AppDelegate(engine::GLView* view);
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
@@ -31,7 +39,11 @@ public:
     static void setTimeSource(TimeSource source);
     static WallTime now();
 
-    // Where the item unlock state is created at start-up (after the
-    // catalogue, before the first scene). Empty until that state exists.
+    // Replaces the creation of the item unlock state at start-up (after the
+    // catalogue, before the first scene); empty runs ItemUnlockManager.
     static void setItemUnlockSetup(std::function<void()> setup);
+
+private:
+    // Held from the host's hand-over until start-up gives it to the director.
+    engine::RefPtr<engine::GLView> _view;
 };

@@ -1,7 +1,6 @@
 #include "scenes/GameLayer.h"
 
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "2d/Animation.h"
@@ -86,16 +85,6 @@ Scene* GameLayer::createScene() {
     Scene* scene = Scene::create();
     if (GameLayer* layer = GameLayer::create()) scene->addChild(layer);
     return scene;
-}
-
-GameLayer* GameLayer::create() {
-    auto* layer = new (std::nothrow) GameLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
 }
 
 bool GameLayer::init() {

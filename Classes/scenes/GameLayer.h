@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "base/Ref.h"
 #include "widgets/BaseLayer.h"
 #include "widgets/TouchSprite.h"
 
@@ -35,7 +36,7 @@ public:
     enum Tool { ElectricDrill = 1, LuxuryTool = 2, HandyTool = 3 };
 
     static engine::Scene* createScene();
-    static GameLayer* create();
+    ENGINE_CREATE_FUNC(GameLayer);
     bool init() override;
     void onEnter() override;
     void onExit() override;

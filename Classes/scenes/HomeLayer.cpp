@@ -1,7 +1,5 @@
 #include "scenes/HomeLayer.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "actions/ActionInterval.h"
 #include "base/Director.h"
@@ -9,9 +7,9 @@
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
-#include "frame/YpoSystemFunction.h"
 #include "ui/ControlButton.h"
 #include "ui/Scale9Sprite.h"
+#include "utils/YpoSystemFunction.h"
 #include "widgets/QuillHelper.h"
 
 using namespace engine;
@@ -21,7 +19,6 @@ namespace {
 const char* const kSoundOnImage = "ui/home/btn_sound_on.png";
 const char* const kSoundOffImage = "ui/home/btn_sound_off.png";
 const char* const kExitQuestion = "Are you sure you want to exit this game?";
-const Color3B kPressedGray(166, 166, 166);
 
 bool& newsBlastPending() {
     static bool pending = true;
@@ -37,16 +34,6 @@ Scene* HomeLayer::createScene() {
     Scene* scene = Scene::create();
     if (HomeLayer* layer = HomeLayer::create()) scene->addChild(layer);
     return scene;
-}
-
-HomeLayer* HomeLayer::create() {
-    auto* layer = new (std::nothrow) HomeLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
 }
 
 bool HomeLayer::init() {
@@ -138,7 +125,7 @@ void HomeLayer::showSoundSwitch(bool musicOff) {
         logWithTag(LogLevel::Warning, "HomeLayer", "no %s, the sound button keeps its picture", image);
         return;
     }
-    pressed->setColor(kPressedGray);
+    pressed->setColor(Color3B::GRAY);  // the tint of every pressed button
     soundBtn->setBackgroundSpriteForState(normal, Control::State::NORMAL);
     soundBtn->setBackgroundSpriteForState(pressed, Control::State::HIGH_LIGHTED);
 }

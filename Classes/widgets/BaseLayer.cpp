@@ -30,16 +30,6 @@ std::string formatCoins(int coins) {
 
 }  // namespace
 
-BaseLayer* BaseLayer::create() {
-    auto* layer = new (std::nothrow) BaseLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 Scene* BaseLayer::createScene() {
     Scene* scene = Scene::create();
     if (BaseLayer* layer = BaseLayer::create()) scene->addChild(layer);

@@ -9,13 +9,8 @@
 using namespace engine;
 
 TouchSprite* TouchSprite::create(const std::string& imageFile) {
-    auto* sprite = new (std::nothrow) TouchSprite();
-    if (sprite && sprite->initWithFile(imageFile)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return engine::createAutoreleased<TouchSprite>(
+        [&](TouchSprite* sprite) { return sprite->initWithFile(imageFile); });
 }
 
 bool TouchSprite::initWithFile(const std::string& imageFile) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "2d/Sprite.h"
+#include "base/Ref.h"
 // Receiver of a touch sprite's reports: a touch that began on it, and the
 // one touch that ended on it.
 namespace engine {
@@ -31,6 +32,7 @@ public:
     bool getIsTouchFinished() const { return isTouchFinished; }
 
 protected:
+    ENGINE_CREATE_ACCESS;
     TouchSprite() = default;
     bool isTouchInside(engine::Touch* touch) const;
 

@@ -1,7 +1,6 @@
 #include "2d/ParticleSystemQuad.h"
 
 #include <cmath>
-#include <new>
 
 #include "2d/ParticleSystemTexture.h"
 #include "base/Log.h"
@@ -31,24 +30,16 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
                    plistFile.c_str());
         return nullptr;
     }
-    auto* ps = new (std::nothrow) ParticleSystemQuad();
-    if (ps && ps->initWithDictionary(dict, folderOf(plistFile), plistFile)) {
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+    return createAutoreleased<ParticleSystemQuad>(
+        [&](ParticleSystemQuad* ps) { return ps->initWithDictionary(dict, folderOf(plistFile), plistFile); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {
-    auto* ps = new (std::nothrow) ParticleSystemQuad();
-    if (ps && ps->initWithTotalParticles(count)) {
+    return createAutoreleased<ParticleSystemQuad>([&](ParticleSystemQuad* ps) {
+        if (!ps->initWithTotalParticles(count)) return false;
         ps->setTexture(builtInParticleTexture());
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+        return true;
+    });
 }
 
 void ParticleSystemQuad::draw(Renderer* renderer, const AffineTransform& transform, bool) {

@@ -1,7 +1,5 @@
 #include "2d/Sprite.h"
 
-#include <new>
-
 #include "2d/SpriteFrame.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -12,30 +10,23 @@
 
 namespace engine {
 
-namespace {
-template <typename Init>
-Sprite* makeSprite(Init&& init) {
-    return createAutoreleased<Sprite>(std::forward<Init>(init));
-}
-}  // namespace
-
 Sprite* Sprite::create() {
-    return makeSprite([](Sprite* s) { return s->init(); });
+    return createAutoreleased<Sprite>([](Sprite* s) { return s->init(); });
 }
 Sprite* Sprite::create(const std::string& f) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(f); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(f); });
 }
 Sprite* Sprite::create(const std::string& f, const Rect& r) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(f, r); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(f, r); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* t) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(t); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(t); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* t, const Rect& r) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(t, r); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(t, r); });
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* f) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(f); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(f); });
 }
 
 Sprite::~Sprite() {

@@ -20,10 +20,10 @@ std::unordered_map<GLProgram*, GLProgramState*>& sharedStates() {
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
     if (!program) return nullptr;
-    auto* s = new GLProgramState();
-    setRetained(s->_program, program);
-    s->autorelease();
-    return s;
+    return createAutoreleased<GLProgramState>([&](GLProgramState* s) {
+        setRetained(s->_program, program);
+        return true;
+    });
 }
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {

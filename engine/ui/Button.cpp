@@ -1,7 +1,5 @@
 #include "ui/Button.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "actions/ActionInterval.h"
 #include "base/Log.h"
@@ -15,24 +13,12 @@ constexpr float kZoomDuration = 0.05f;
 }  // namespace
 
 Button* Button::create() {
-    auto* b = new (std::nothrow) Button();
-    if (b && b->init()) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return createAutoreleased<Button>([&](Button* b) { return b->init(); });
 }
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disabledImage) {
-    auto* b = new (std::nothrow) Button();
-    if (b && b->init(normalImage, selectedImage, disabledImage)) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return createAutoreleased<Button>([&](Button* b) { return b->init(normalImage, selectedImage, disabledImage); });
 }
 
 bool Button::init() {

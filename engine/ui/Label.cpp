@@ -1,7 +1,6 @@
 #include "ui/Label.h"
 
 #include <algorithm>
-#include <new>
 
 #include "base/Log.h"
 #include "renderer/GLProgram.h"
@@ -138,13 +137,8 @@ void wrapParagraph(FontAtlas* atlas, const std::u32string& para, float maxWidth,
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    auto* label = new (std::nothrow) Label();
-    if (label && label->initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createAutoreleased<Label>(
+        [&](Label* label) { return label->initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign); });
 }
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,

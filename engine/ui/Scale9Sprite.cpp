@@ -1,7 +1,6 @@
 #include "ui/Scale9Sprite.h"
 
 #include <algorithm>
-#include <new>
 
 #include "2d/SpriteFrame.h"
 #include "base/Director.h"
@@ -13,30 +12,25 @@
 
 namespace engine {
 
-namespace {
-template <typename Init>
-Scale9Sprite* make(Init&& init) {
-    return createAutoreleased<Scale9Sprite>(std::forward<Init>(init));
-}
-}  // namespace
-
 Scale9Sprite* Scale9Sprite::create() {
-    return make([](Scale9Sprite* s) { return s->init(); });
+    return createAutoreleased<Scale9Sprite>([](Scale9Sprite* s) { return s->init(); });
 }
 Scale9Sprite* Scale9Sprite::create(const std::string& file) {
-    return make([&](Scale9Sprite* s) { return s->initWithFile(file); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file); });
 }
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
-    return make([&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file) {
-    return make([&](Scale9Sprite* s) { return s->initWithFile(file, Rect::ZERO, capInsets); });
+    return createAutoreleased<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithFile(file, Rect::ZERO, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::createWithTexture(Texture2D* texture, const Rect& capInsets) {
-    return make([&](Scale9Sprite* s) { return texture && s->initWithTexture(texture, Rect::ZERO, capInsets); });
+    return createAutoreleased<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return texture && s->initWithTexture(texture, Rect::ZERO, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return make([&](Scale9Sprite* s) {
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) {
         return frame && frame->getTexture() && s->initWithTexture(frame->getTexture(), frame->getRect(), capInsets);
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What every example shares: the command line, the view (window or
 // headless), the frame loop and the screenshot. An example only says which
-// scene to start with.
+// scene (run) or which layer (runLayer) to start with.
 //
 //   example                      a window until it is closed (Escape closes too)
 //   example --frames N           a window for N frames
@@ -52,6 +52,13 @@ inline bool parseOptions(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The options this run was started with (for an example that behaves
+// differently headless, e.g. pulling its sound mix itself).
+inline Options& options() {
+    static Options current;
+    return current;
+}
+
 // Reads the frame the view holds and writes it as a PNG.
 inline bool saveScreenshot(engine::GLView* view, const std::string& path) {
     engine::Image image;
@@ -69,7 +76,13 @@ public:
 
     bool applicationDidFinishLaunching() override {
         auto* director = engine::Director::getInstance();
-        director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NO_BORDER);
+#ifdef FROSTCUP_SOURCE_ASSETS
+        // Pictures, fonts, sounds and lists come from the content pack in the source tree.
+        engine::FileUtils::getInstance()->setAssetRoot(FROSTCUP_SOURCE_ASSETS);
+#endif
+        // The whole 640 x 960 design shows in any window (bars fill the rest), so
+        // the examples can lay out on fixed points.
+        director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::SHOW_ALL);
         director->updateViewport();
         // The back key (Escape) closes an example, whatever scene is showing.
         auto* keys = engine::EventListenerKeyboard::create();
@@ -111,7 +124,7 @@ inline int runHeadless(const char* name, const Options& o, App& app) {
 }
 
 inline int runWindow(const char* name, const Options& o, App& app) {
-    auto* view = engine::GLViewSDL::create(name, 450, 800);
+    auto* view = engine::GLViewSDL::create(name, 480, 720);
     if (!view) {
         std::fprintf(stderr, "%s: no display to open a window on; use --headless\n", name);
         return 1;
@@ -143,7 +156,7 @@ inline int runWindow(const char* name, const Options& o, App& app) {
 
 // The whole program of an example.
 inline int run(const char* name, int argc, char** argv, std::function<engine::Scene*()> firstScene) {
-    Options o;
+    Options& o = options();
     if (!parseOptions(argc, argv, o)) {
         printUsage(name);
         return 2;
@@ -157,6 +170,18 @@ inline int run(const char* name, int argc, char** argv, std::function<engine::Sc
     }
     engine::Director::destroyInstance();
     return rc;
+}
+
+// The same for an example that shows one layer: a scene holding T::create().
+template <typename T>
+int runLayer(const char* name, int argc, char** argv) {
+    return run(name, argc, argv, []() -> engine::Scene* {
+        auto* layer = T::create();
+        if (!layer) return nullptr;
+        auto* scene = engine::Scene::create();
+        scene->addChild(layer);
+        return scene;
+    });
 }
 
 }  // namespace example

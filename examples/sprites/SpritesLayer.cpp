@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ProceduralTextures.h"
+#include "../common/ProceduralTextures.h"
 
 using namespace engine;
 
@@ -18,16 +18,6 @@ Action* swing(float seconds, const Vec2& delta) {
 }
 
 }  // namespace
-
-SpritesLayer* SpritesLayer::create() {
-    auto* layer = new SpritesLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
 
 bool SpritesLayer::init() {
     if (!Layer::init()) return false;

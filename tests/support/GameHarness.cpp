@@ -14,9 +14,11 @@ using namespace engine;
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
-GameHarness::GameHarness(const Options& options) : _options(options) {
-    _log = std::make_unique<LogCapture>();
-    _headless = std::make_unique<Headless>(options.width, options.height);
+GameHarness::GameHarness(const Options& options)
+    : _options(options),
+      _log(std::make_unique<LogCapture>()),
+      _headless(std::make_unique<Headless>(options.width, options.height)),
+      _app(_headless->view()) {
     engine::Director::getInstance()->setDrawingEnabled(options.draw);
     FileUtils::getInstance()->setAssetRoot(options.assetRoot);
 

@@ -69,7 +69,9 @@ bool GLViewSDL::isDisplayAvailable() {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     if (!initVideo()) return false;
     const bool real = !isVirtualDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A real display stays open for the window that comes next: starting
+    // SDL's video again would connect to the display a second time.
+    if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
 
@@ -172,6 +174,10 @@ void GLViewSDL::swapBuffers() {
     _presentedSinceRefit = true;
     _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
     SDL_GL_SwapWindow(_window);
+    if (!_presented) {
+        _presented = true;
+        logWithTag(LogLevel::Info, "glview", "window: first frame presented");
+    }
 }
 
 void GLViewSDL::setFrameSize(float width, float height) {

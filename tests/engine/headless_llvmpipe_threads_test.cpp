@@ -25,7 +25,8 @@ int threadsNamed(const std::string& prefix) {
 }
 
 TEST(HeadlessLlvmpipe, DrawsAndReadsBackWithoutRasterizerThreads) {
-    unsetenv("LP_NUM_THREADS");  // as a test run or a script starts
+    const char* asked = std::getenv("LP_NUM_THREADS");
+    if (asked && std::atoi(asked) > 0) GTEST_SKIP() << "LP_NUM_THREADS=" << asked << " asks for rasterizer threads";
     frosttest::Headless env(64, 96);
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(engine::LayerColor::create(engine::Color4B(200, 40, 40, 255)));

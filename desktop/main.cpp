@@ -3,6 +3,7 @@
 // script off-screen on a virtual clock for QA, demos and tests.
 #include <SDL.h>
 
+#include <signal.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "base/UserDefault.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
@@ -68,6 +70,32 @@ std::string makeTemporaryDir() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+// SIGTERM, SIGINT or SIGHUP during a headless run: the game ends at the next
+// frame and leaves as on a normal exit (store committed, temporary data
+// folder removed). A second signal ends it at once.
+volatile sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) { g_stopSignal = signal; }
+
+void catchStopSignals() {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler == SIG_IGN) continue;  // started to ignore it (nohup): keep that
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(signal, &action, nullptr);
+    }
+    static int target;
+    engine::Director::getInstance()->getScheduler()->schedule(
+        [](float) {
+            if (g_stopSignal) engine::Director::getInstance()->end();
+        },
+        &target, 0.0f, false, "stop-signal");
 }
 
 bool readFile(const std::string& path, std::string& out) {
@@ -124,11 +152,15 @@ bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setAssetRoot(assetRoot);
     files->setWritablePath(dirs.writable);
+    // Pictures half-written when an earlier run was killed are never read.
+    const int leftovers = files->removeInterruptedWrites(dirs.writable) + files->removeInterruptedWrites(dirs.storage);
+    if (leftovers > 0)
+        logWithTag(LogLevel::Info, kTag, "removed %d unfinished picture file(s) an interrupted run left", leftovers);
     engine::UserDefault::setStoreFilePath(dirs.storeFile);
     HostServices::getInstance()->setStoragePath(dirs.storage);
     static DesktopSystemFunctions systemFunctions;
     SystemFunctionManager::getInstance()->setHost(&systemFunctions);
-    logWithTag(LogLevel::Info, kTag, "content pack %s, data %s", assetRoot.c_str(), dirs.root.c_str());
+    logWithTag(LogLevel::Info, kTag, "content pack %s, data %s", files->getAssetRoot().c_str(), dirs.root.c_str());
     return true;
 }
 
@@ -171,12 +203,19 @@ int runHeadless(const Options& opt, LogTap& logTap) {
     };
     hooks.setCoins = [](int coins) { GameController::getInstance()->setCoinsCount(coins); };
     ScriptRunner runner(view, hooks, &logTap, opt.screenshotDir);
+    catchStopSignals();
 
     const auto started = std::chrono::steady_clock::now();
     const ScriptResult result = runner.run(script.commands);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     logWithTag(LogLevel::Info, "script", "%s: %d frames (%.2f s of play) in %.2f s", opt.scriptFile.c_str(),
                result.framesRun, result.virtualSeconds, wall);
+    if (g_stopSignal) {
+        std::fprintf(stderr, "frostcup: stopped by signal %d (%s)\n", static_cast<int>(g_stopSignal),
+                     strsignal(g_stopSignal));
+        shutDown();
+        return 128 + g_stopSignal;
+    }
     if (result.exitStatus != 0)
         std::fprintf(stderr, "frostcup: %s:%s\n", opt.scriptFile.c_str(), result.failure.c_str());
     shutDown();

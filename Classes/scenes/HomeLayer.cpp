@@ -19,7 +19,6 @@ namespace {
 const char* const kSoundOnImage = "ui/home/btn_sound_on.png";
 const char* const kSoundOffImage = "ui/home/btn_sound_off.png";
 const char* const kExitQuestion = "Are you sure you want to exit this game?";
-const Color3B kPressedGray(166, 166, 166);
 
 bool& newsBlastPending() {
     static bool pending = true;
@@ -126,7 +125,7 @@ void HomeLayer::showSoundSwitch(bool musicOff) {
         logWithTag(LogLevel::Warning, "HomeLayer", "no %s, the sound button keeps its picture", image);
         return;
     }
-    pressed->setColor(kPressedGray);
+    pressed->setColor(Color3B::GRAY);  // the tint of every pressed button
     soundBtn->setBackgroundSpriteForState(normal, Control::State::NORMAL);
     soundBtn->setBackgroundSpriteForState(pressed, Control::State::HIGH_LIGHTED);
 }

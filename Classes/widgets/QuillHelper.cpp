@@ -7,11 +7,6 @@
 
 using namespace engine;
 
-namespace {
-// The grey of a button under the finger.
-const Color3B kPressedGray(166, 166, 166);
-}  // namespace
-
 ControlButton* QuillHelper::getButton(const std::string& normalImage, const std::string& selectedImage) {
     // Measured from a plain sprite: the button is as large as its picture.
     Size size;
@@ -23,7 +18,7 @@ ControlButton* QuillHelper::getButton(const std::string& normalImage, const std:
     ControlButton* button = ControlButton::create(normal);
 
     if (Scale9Sprite* pressed = Scale9Sprite::create(selectedImage)) {
-        pressed->setColor(kPressedGray);
+        pressed->setColor(Color3B::GRAY);  // the tint of every pressed button
         button->setBackgroundSpriteForState(pressed, Control::State::HIGH_LIGHTED);
     }
     if (Scale9Sprite* disabled = Scale9Sprite::create(selectedImage))

@@ -41,7 +41,7 @@ bool SpriteButton::onTouchBegan(Touch* touch, Event*) {
     if (!isEnable) return false;
     if (!isTouchInside(touch)) return false;
     touchBeganPos = touch->getLocation();
-    if (isGrayWhenPressed) setColor(kPressedGray);
+    if (isGrayWhenPressed) setColor(Color3B::GRAY);  // the tint of every pressed button
     return true;
 }
 

@@ -35,9 +35,6 @@ public:
     engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener; }
     const engine::Vec2& getTouchBeganPos() const { return touchBeganPos; }
 
-    // The tint of a pressed button.
-    static constexpr engine::Color3B kPressedGray{166, 166, 166};
-
 protected:
     ENGINE_CREATE_ACCESS;
     SpriteButton() = default;

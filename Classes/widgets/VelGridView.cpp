@@ -216,8 +216,7 @@ void VelGridView::layoutView() {
         const int rows = atLeastOne(m_Rows);
         const int cols = n / rows + (n % rows ? 1 : 0);
         log("col:%d", cols);
-        const float width =
-            m_MarginLeft + w * cols + m_HorizontalSpace * static_cast<float>(cols - 1) + m_MarginRight;
+        const float width = m_MarginLeft + w * cols + m_HorizontalSpace * static_cast<float>(cols - 1) + m_MarginRight;
         if (m_AutoAdjustStep) m_AdjustStep = w + m_HorizontalSpace;
         m_Container->setContentSize(Size(width, view.height));
         m_MinOffsetX = view.width - width;
@@ -379,8 +378,8 @@ void VelGridView::adjustScrollView(float moved) {
     const float duration = std::fabs(r / s);
     const Vec2 target = isHorizontal() ? Vec2(cur, 0) : Vec2(0, cur);
     animateTo(target, duration);
-    runAction(Sequence::create(DelayTime::create(duration + kSettleDelay), CallFunc::create([this] { unlock(); }),
-                               nullptr));
+    runAction(
+        Sequence::create(DelayTime::create(duration + kSettleDelay), CallFunc::create([this] { unlock(); }), nullptr));
     logWithTag(LogLevel::Debug, kTag, "------------%f , %f-------------", target.x, target.y);
 }
 

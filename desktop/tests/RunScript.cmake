@@ -2,11 +2,25 @@
 # its exit status, the shots it should (and should not) have written, and a
 # piece of text its output must contain.
 file(REMOVE_RECURSE "${OUT}")
+if(WORKDIR)
+  file(REMOVE_RECURSE "${WORKDIR}")
+endif()
 set(args --headless --script "${SCRIPT}" --screenshot-dir "${OUT}" --seed 7)
 if(SIZE)
   list(APPEND args --size "${SIZE}")
 endif()
+# EXTRA_ARGS: more options, comma-separated; WORKDIR: where the game runs
+# (relative options are taken from there).
+if(EXTRA_ARGS)
+  string(REPLACE "," ";" extra "${EXTRA_ARGS}")
+  list(APPEND args ${extra})
+endif()
+if(NOT WORKDIR)
+  set(WORKDIR "${OUT}")
+endif()
+file(MAKE_DIRECTORY "${OUT}" "${WORKDIR}")
 execute_process(COMMAND "${FROSTCUP}" ${args}
+  WORKING_DIRECTORY "${WORKDIR}"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(all "${out}${err}")
 if(NOT "${status}" STREQUAL "${EXPECT_STATUS}")
@@ -46,3 +60,16 @@ if(EXPECT_OUTPUT)
     message(FATAL_ERROR "the output does not contain \"${EXPECT_OUTPUT}\"; output:\n${all}")
   endif()
 endif()
+if(FORBID_OUTPUT)
+  string(FIND "${all}" "${FORBID_OUTPUT}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the output contains \"${FORBID_OUTPUT}\"; output:\n${all}")
+  endif()
+endif()
+# EXPECT_FILES: files (relative to WORKDIR, comma-separated) the run must leave.
+string(REPLACE "," ";" EXPECT_FILES "${EXPECT_FILES}")
+foreach(f IN LISTS EXPECT_FILES)
+  if(NOT EXISTS "${WORKDIR}/${f}")
+    message(FATAL_ERROR "${WORKDIR}/${f} was not written; output:\n${all}")
+  endif()
+endforeach()

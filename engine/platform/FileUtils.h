@@ -18,6 +18,8 @@ public:
     // Drops the instance (tests start each case from a fresh one).
     static void destroyInstance();
 
+    // Both roots are stored absolute (a relative one is taken from the
+    // current directory at the time of the call) and end in '/'.
     void setAssetRoot(const std::string& dir);
     const std::string& getAssetRoot() const { return _assetRoot; }
 
@@ -41,7 +43,12 @@ public:
     bool writeDataToFile(const Data& data, const std::string& fullPath) const;
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
 
-    bool createDirectory(const std::string& fullPath) const;  // with parents
+    // Creates the folder and its missing parents, each with mode 0700; false
+    // (with `error` saying which folder and why) when that fails.
+    bool createDirectory(const std::string& fullPath, std::string* error = nullptr) const;
+    // Removes the "*.tmp" files an interrupted writeDataToFile left under
+    // `dir` (a crash between writing and renaming); returns how many.
+    int removeInterruptedWrites(const std::string& dir) const;
     bool removeFile(const std::string& fullPath) const;
 
     // XML property lists (dict, array, string, integer, real, true/false;

@@ -21,7 +21,7 @@ private:
     void addDemoFinger();
 
     engine::ScrollView* _cups = nullptr;  // child
-    engine::Label* _offset = nullptr;      // child
+    engine::Label* _offset = nullptr;     // child
 };
 
 }  // namespace example

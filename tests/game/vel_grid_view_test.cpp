@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
+#include "widget_test_assets.h"
 #include "widgets/OraSimpleAdapter.h"
 #include "widgets/VelGridView.h"
-#include "widgets_test_assets.h"
 
 using namespace engine;
 using Direction = VelGridView::Direction;
@@ -26,22 +27,15 @@ struct Reports : VelGridViewScrollCallback {
     void onScrollEnd(float x, float y) override { ends.emplace_back(x, y); }
 };
 
-class GridTest : public ::testing::Test {
+class GridTest : public widgettest::WidgetSceneTest {
 protected:
-    frosttest::Headless env{640, 960};
-    Scene* scene = nullptr;
-    std::string root;
     Reports reports;
     std::vector<int> taps;
 
     void SetUp() override {
-        root = env.dir().file("assets");
-        widgettest::useAssetRoot(root);
         ASSERT_TRUE(widgettest::writePicture(root, "item.png", 100, 150));
         ASSERT_TRUE(widgettest::writePicture(root, "small.png", 100, 120));
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        env.frame();
+        runScene();
     }
 
     OraSimpleAdapter* adapterOf(int count, const char* picture = "item.png") {
@@ -143,24 +137,24 @@ TEST_P(GridLayoutTest, SizesStepAndPositions) {
     EXPECT_EQ(reports.ends[0], c.initialOffset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grid, GridLayoutTest,
-    ::testing::Values(
-        // 1500 + 9 x 40 + 555 = 2415; item 0 sits at the top of the view.
-        LayoutCase{"CupStrip", Direction::VERTICAL, Size(113, 744), 10, 1, 0, 0, 0, 0, 555, 0, 40, Size(113, 2415),
-                   190, Vec2(0, -1671), 0, Vec2(50, 2340)},
-        // Three columns, item 4 on the second row in the middle.
-        LayoutCase{"ThreeColumns", Direction::VERTICAL, Size(400, 300), 7, 3, 0, 20, 5, 0, 10, 8, 12,
-                   Size(400, 20 + 450 + 24 + 10), 162, Vec2(0, 300 - 504), 4, Vec2(5 + 108 + 50, 484 - 162 - 75)},
-        // 10 + 5 x 100 + 4 x 10 + 10 = 560 wide, first item at the left.
-        LayoutCase{"Pager", Direction::HORIZONTAL, Size(300, 150), 5, 0, 1, 0, 10, 10, 0, 10, 0, Size(560, 150), 110,
-                   Vec2(0, 0), 2, Vec2(10 + 220 + 50, 75)},
-        // No column count set: one column, not a division by zero.
-        LayoutCase{"ColumnsUnset", Direction::VERTICAL, Size(100, 300), 3, 0, 0, 0, 0, 0, 0, 0, 0, Size(100, 450), 150,
-                   Vec2(0, -150), 2, Vec2(50, 75)},
-        LayoutCase{"RowsNegative", Direction::HORIZONTAL, Size(300, 150), 2, 0, -3, 0, 0, 0, 0, 0, 0, Size(200, 150),
-                   100, Vec2(0, 0), 1, Vec2(150, 75)}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grid, GridLayoutTest,
+                         ::testing::Values(
+                             // 1500 + 9 x 40 + 555 = 2415; item 0 sits at the top of the view.
+                             LayoutCase{"CupStrip", Direction::VERTICAL, Size(113, 744), 10, 1, 0, 0, 0, 0, 555, 0, 40,
+                                        Size(113, 2415), 190, Vec2(0, -1671), 0, Vec2(50, 2340)},
+                             // Three columns, item 4 on the second row in the middle.
+                             LayoutCase{"ThreeColumns", Direction::VERTICAL, Size(400, 300), 7, 3, 0, 20, 5, 0, 10, 8,
+                                        12, Size(400, 20 + 450 + 24 + 10), 162, Vec2(0, 300 - 504), 4,
+                                        Vec2(5 + 108 + 50, 484 - 162 - 75)},
+                             // 10 + 5 x 100 + 4 x 10 + 10 = 560 wide, first item at the left.
+                             LayoutCase{"Pager", Direction::HORIZONTAL, Size(300, 150), 5, 0, 1, 0, 10, 10, 0, 10, 0,
+                                        Size(560, 150), 110, Vec2(0, 0), 2, Vec2(10 + 220 + 50, 75)},
+                             // No column count set: one column, not a division by zero.
+                             LayoutCase{"ColumnsUnset", Direction::VERTICAL, Size(100, 300), 3, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        Size(100, 450), 150, Vec2(0, -150), 2, Vec2(50, 75)},
+                             LayoutCase{"RowsNegative", Direction::HORIZONTAL, Size(300, 150), 2, 0, -3, 0, 0, 0, 0, 0,
+                                        0, Size(200, 150), 100, Vec2(0, 0), 1, Vec2(150, 75)}),
+                         frosttest::CaseName{});
 
 TEST_F(GridTest, AnEmptyAdapterClearsTheItemsButKeepsSizeAndOffset) {
     VelGridView* grid = cupStrip();
@@ -241,18 +235,17 @@ TEST_P(GridTouchTest, TapsOnlyWithoutADrag) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grid, GridTouchTest,
-    ::testing::Values(TouchCase{"StillFinger", true, Vec2(), 0, false, true},
-                      // Each move is under 3 points; the finger ends 10 points away.
-                      TouchCase{"CreepShort", true, Vec2(0, 2), 5, false, true},
-                      // ... ends 20 points away: the 16-point rule drops the tap.
-                      TouchCase{"CreepFar", true, Vec2(0, 2), 10, false, false},
-                      // One 5-point move cancels at once, even back at the start.
-                      TouchCase{"JerkAndBack", true, Vec2(0, 5), 1, true, false},
-                      TouchCase{"SidewaysCreepFar", true, Vec2(2, 0), 10, false, true},
-                      TouchCase{"LongDragScrollingOff", false, Vec2(0, 4), 10, true, true}),
-    [](const ::testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grid, GridTouchTest,
+                         ::testing::Values(TouchCase{"StillFinger", true, Vec2(), 0, false, true},
+                                           // Each move is under 3 points; the finger ends 10 points away.
+                                           TouchCase{"CreepShort", true, Vec2(0, 2), 5, false, true},
+                                           // ... ends 20 points away: the 16-point rule drops the tap.
+                                           TouchCase{"CreepFar", true, Vec2(0, 2), 10, false, false},
+                                           // One 5-point move cancels at once, even back at the start.
+                                           TouchCase{"JerkAndBack", true, Vec2(0, 5), 1, true, false},
+                                           TouchCase{"SidewaysCreepFar", true, Vec2(2, 0), 10, false, true},
+                                           TouchCase{"LongDragScrollingOff", false, Vec2(0, 4), 10, true, true}),
+                         frosttest::CaseName{});
 
 TEST_F(GridTest, ACreepingDragSnapsByNothingAndReportsAfterTheSettleDelay) {
     VelGridView* grid = cupStrip();
@@ -320,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Grid, GridSnapTest,
                                            SnapCase{"OnFromPlus13", Direction::VERTICAL, 1.3f, 1, 0.3f},
                                            SnapCase{"SidewaysOnFromMinus06", Direction::HORIZONTAL, -0.6f, -1, 0.4f},
                                            SnapCase{"SidewaysBackFromPlus02", Direction::HORIZONTAL, 0.2f, 0, 0.2f}),
-                         [](const ::testing::TestParamInfo<SnapCase>& info) { return std::string(info.param.name); });
+                         frosttest::CaseName{});
 
 TEST_F(GridTest, ADragBeyondAnEndIsNotSnappedAndBouncesBack) {
     VelGridView* grid = cupStrip();

@@ -11,14 +11,15 @@
 #include "engine.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
+#include "support/CaseName.h"
 #include "support/GameHarness.h"
 #include "support/TempDir.h"
 #include "ui/ControlButton.h"
 #include "ui/FontAtlasCache.h"
 #include "ui/Label.h"
+#include "widget_test_assets.h"
 #include "widgets/BaseLayer.h"
 #include "widgets/Dialog.h"
-#include "widgets_test_assets.h"
 
 using namespace engine;
 
@@ -169,8 +170,7 @@ TEST_P(BarButtonTest, HiddenUntilShownThenDispatchedByName) {
     EXPECT_FALSE(btn->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bar, BarButtonTest, ::testing::ValuesIn(kBar),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bar, BarButtonTest, ::testing::ValuesIn(kBar), frosttest::CaseName{});
 
 TEST_F(BaseLayerTest, BarAndCounterKeepTheirEdgeDistancesOnATallScreen) {
     // 540 x 960 pixels is 9:16: the design area becomes 640 x 1137.8.
@@ -312,16 +312,23 @@ private:
     }
 };
 
+// Runs a making scene in place of the bar scene; the fixture's layer is then the making layer.
+MakingLayer* showMakingScene(BaseLayer*& layer, frosttest::GameHarness& game, bool forgetPointer = false) {
+    MakingLayer* making = MakingLayer::create();
+    if (!making) return nullptr;
+    making->forgetPointer = forgetPointer;
+    Scene* scene = Scene::create();
+    scene->addChild(making);
+    Director::getInstance()->replaceScene(scene);
+    game.frame();
+    layer = making;
+    return making;
+}
+
 TEST_F(BaseLayerTest, SceneAnswersNoThenBackWorksAgain) {
     for (bool forget : {false, true}) {
-        MakingLayer* making = MakingLayer::create();
+        MakingLayer* making = showMakingScene(layer, *game, forget);
         ASSERT_NE(making, nullptr);
-        making->forgetPointer = forget;
-        Scene* scene = Scene::create();
-        scene->addChild(making);
-        Director::getInstance()->replaceScene(scene);
-        game->frame();
-        layer = making;
 
         game->key(6);
         game->frame();
@@ -337,13 +344,9 @@ TEST_F(BaseLayerTest, SceneAnswersNoThenBackWorksAgain) {
 }
 
 TEST_F(BaseLayerTest, SceneAnswersYesAndGoesHomeInAFade) {
-    MakingLayer* making = MakingLayer::create();
+    MakingLayer* making = showMakingScene(layer, *game);
     ASSERT_NE(making, nullptr);
-    Scene* scene = Scene::create();
-    scene->addChild(making);
-    Director::getInstance()->replaceScene(scene);
-    game->frame();
-    layer = making;
+    Scene* scene = game->runningScene();
 
     game->key(6);
     game->frame();

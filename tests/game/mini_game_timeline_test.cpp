@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "MiniGameFixture.h"
+#include "mini_game_fixture.h"
 #include "scenes/GameFailedLayer.h"
 #include "scenes/GameSuccessfulLayer.h"
 #include "scenes/GameTipLayer.h"

@@ -1,7 +1,7 @@
 // Leaving and holding the mini-game: the pause menu (resume before reset),
 // play again and next on the end overlays, next popping back when the game
 // was pushed and going on to decoration otherwise, and the back key.
-#include "MiniGameFixture.h"
+#include "mini_game_fixture.h"
 #include "scenes/GameFailedLayer.h"
 #include "scenes/GamePauseLayer.h"
 #include "scenes/GameSuccessfulLayer.h"

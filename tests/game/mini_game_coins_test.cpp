@@ -2,7 +2,7 @@
 // reward of a hit (sparkle at once, flying coin at 0.5 s, balance at 1.2 s)
 // and rewards still in flight when the player leaves.
 #include "2d/ParticleSystemQuad.h"
-#include "MiniGameFixture.h"
+#include "mini_game_fixture.h"
 #include "ui/Label.h"
 #include "widgets/Dialog.h"
 

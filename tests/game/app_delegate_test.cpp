@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "2d/Scene.h"
-#include "WavFixture.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "frame/AppDelegate.h"
@@ -17,6 +16,7 @@
 #include "platform/GLView.h"
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
+#include "wav_fixture.h"
 
 using namespace engine;
 using frosttest::AudioCall;

@@ -1,32 +1,23 @@
 #pragma once
-// Pictures and a font for the widget tests, made in a temporary asset root so
-// the tests know every size exactly and do not depend on the content pack.
+// Pictures, a font and a scene fixture for the widget tests, made in a
+// temporary asset root so the tests know every size exactly and do not depend
+// on the content pack.
+#include <gtest/gtest.h>
+
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine.h"
+#include "support/Headless.h"
+#include "support/TestPictures.h"
 
 namespace widgettest {
 
 // Writes a solid w x h PNG at `root`/`relPath`.
 inline bool writePicture(const std::string& root, const std::string& relPath, int w, int h,
                          engine::Color4B c = engine::Color4B(200, 120, 40, 255)) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r;
-        px[i + 1] = c.g;
-        px[i + 2] = c.b;
-        px[i + 3] = c.a;
-    }
-    std::vector<uint8_t> png;
-    if (!engine::Image::encodePNG(px.data(), w, h, true, png)) return false;
-    std::filesystem::path full = std::filesystem::path(root) / relPath;
-    std::filesystem::create_directories(full.parent_path());
-    std::ofstream out(full, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return static_cast<bool>(out);
+    return frosttest::writeSolidPng((std::filesystem::path(root) / relPath).string(), w, h, c);
 }
 
 // The game's font under its asset name: the content pack's own when it is
@@ -55,5 +46,23 @@ inline void useAssetRoot(const std::string& root) {
     std::filesystem::create_directories(root);
     engine::FileUtils::getInstance()->setAssetRoot(root);
 }
+
+// A 640 x 960 headless view with an asset root of its own in the test's
+// scratch folder: a test writes the pictures it needs there, then runs the
+// empty scene its widgets go into.
+class WidgetSceneTest : public ::testing::Test {
+protected:
+    frosttest::Headless env{640, 960};
+    engine::Scene* scene = nullptr;
+    std::string root;
+
+    WidgetSceneTest() : root(env.dir().file("assets")) { useAssetRoot(root); }
+
+    void runScene() {
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+        env.frame();
+    }
+};
 
 }  // namespace widgettest

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "WavFixture.h"
 #include "audio/SimpleAudioEngine.h"
 #include "frame/SoundPlayer.h"
 #include "support/GameHarness.h"
+#include "wav_fixture.h"
 
 using namespace engine;
 using frosttest::AudioCall;

@@ -8,13 +8,14 @@
 
 #include "engine.h"
 #include "frame/DaxVisibleRect.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
 #include "support/LogCapture.h"
 #include "ui/ControlButton.h"
 #include "ui/Label.h"
+#include "widget_test_assets.h"
 #include "widgets/Dialog.h"
 #include "widgets/SpriteButton.h"
-#include "widgets_test_assets.h"
 
 using namespace engine;
 
@@ -40,24 +41,16 @@ struct RecordingDelegate : DialogDelegate {
     void btnOkClicked(int tag, Ref* s) override { reports.push_back({"ok", tag, s}); }
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public widgettest::WidgetSceneTest {
 protected:
-    frosttest::Headless env{640, 960};
-    Scene* scene = nullptr;
-    std::string root;
-
     void SetUp() override {
-        root = env.dir().file("assets");
-        widgettest::useAssetRoot(root);
         ASSERT_TRUE(widgettest::writePicture(root, "dialog/frame.png", 520, 400));
         for (const char* b : {"dialog/yes.png", "dialog/no.png", "dialog/ok.png"})
             ASSERT_TRUE(widgettest::writePicture(root, b, 150, 80, Color4B(40, 160, 60, 255)));
         ASSERT_TRUE(widgettest::writePicture(root, "under.png", 60, 60));
         ASSERT_TRUE(widgettest::installFont(root));
         DaxVisibleRect::setupVisibleRect(640, 960);
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        env.frame();
+        runScene();
     }
 
     Dialog* show(DialogType type, int tag, DialogDelegate* d, const std::string& text = "Hello") {
@@ -111,8 +104,7 @@ const TapCase kTapCases[] = {
     {"OnTheFrameBesideTheButtons", DialogTypeYesNo, Vec2(320, 600), ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Taps, DialogTapTest, ::testing::ValuesIn(kTapCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Taps, DialogTapTest, ::testing::ValuesIn(kTapCases), frosttest::CaseName{});
 
 TEST_F(DialogTest, ButtonsAlwaysExistWithTheirNamesAndTheTypeOnlyDecidesVisibility) {
     struct Case {

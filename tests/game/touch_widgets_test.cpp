@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
 #include "support/LogCapture.h"
+#include "widget_test_assets.h"
 #include "widgets/SpriteButton.h"
 #include "widgets/TouchSprite.h"
-#include "widgets_test_assets.h"
 
 using namespace engine;
 
@@ -23,20 +24,12 @@ const Vec2 kInside(340, 490);  // inside the 100 x 60 picture at the centre
 const Vec2 kInside2(290, 470);
 const Vec2 kOutside(320, 600);
 
-class TouchWidgetsTest : public ::testing::Test {
+class TouchWidgetsTest : public widgettest::WidgetSceneTest {
 protected:
-    frosttest::Headless env{640, 960};
-    Scene* scene = nullptr;
-    std::string root;
-
     void SetUp() override {
-        root = env.dir().file("assets");
-        widgettest::useAssetRoot(root);
         ASSERT_TRUE(widgettest::writePicture(root, "btn.png", 100, 60));
         ASSERT_TRUE(widgettest::writePicture(root, "wide.png", 200, 40));
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        env.frame();
+        runScene();
     }
 
     // A listener on a node behind everything that records whether it saw a touch.
@@ -129,8 +122,7 @@ const ButtonCase kButtonCases[] = {
     {"HiddenDuringAPressDoesNotClick", true, {{Step::Press, kInside}, {Step::Hide, {}}, {Step::Release, kInside}}, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, SpriteButtonPathTest, ::testing::ValuesIn(kButtonCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, SpriteButtonPathTest, ::testing::ValuesIn(kButtonCases), frosttest::CaseName{});
 
 TEST_F(TouchWidgetsTest, GreyTintWhilePressedOnlyWhenAskedAndGoneAfterSlidingOff) {
     SpriteButton* grey = SpriteButton::create("btn.png", nullptr, true, true);
@@ -343,8 +335,7 @@ const TouchSpriteCase kTouchSpriteCases[] = {
     {"OutsideAltogether", {{kOutside, kOutside}}, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, TouchSpritePathTest, ::testing::ValuesIn(kTouchSpriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, TouchSpritePathTest, ::testing::ValuesIn(kTouchSpriteCases), frosttest::CaseName{});
 
 TEST_F(TouchWidgetsTest, TouchSpriteLogsItsReportsAndLetsTheTouchThrough) {
     bool* seenBehind = addWitnessBehind();

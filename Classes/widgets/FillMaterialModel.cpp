@@ -42,8 +42,10 @@ FillMaterialModel::FillMaterialModel() {
     moveBounds = Rect(lb.x + 150, lb.y + 80, (rt.x - lb.x) - 150, (rt.y - lb.y) - 80 - 200);
 
     NotificationCenter* centre = NotificationCenter::getInstance();
-    centre->addObserver(this, [this](Ref* sender) { forbiddenTouch(sender); }, kForbiddenNotification);
-    centre->addObserver(this, [this](Ref* sender) { allowTouch(sender); }, kAllowedNotification);
+    centre->addObserver(
+        this, [this](Ref* sender) { forbiddenTouch(sender); }, kForbiddenNotification);
+    centre->addObserver(
+        this, [this](Ref* sender) { allowTouch(sender); }, kAllowedNotification);
 }
 
 FillMaterialModel::~FillMaterialModel() {
@@ -79,7 +81,8 @@ bool FillMaterialModel::build(Sprite* content) {
     touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
 
-    closeButton = SpriteButton::create(kCloseImage, [this](Ref* sender) { deleteSelf(sender); }, true, true);
+    closeButton = SpriteButton::create(
+        kCloseImage, [this](Ref* sender) { deleteSelf(sender); }, true, true);
     zoomHandle = Sprite::create(kZoomImage);
     if (!closeButton || !zoomHandle) return false;
     contentSprite = content;
@@ -162,10 +165,8 @@ bool FillMaterialModel::onTouchBegan(Touch* touch, Event*) {
 
 void FillMaterialModel::onTouchMoved(Touch* touch, Event*) {
     if (touchMode == 0) touchMode = 2;
-    if (touchMode == 2)
-        scaleAndTurn(touch);
-    else
-        drag(touch);
+    if (touchMode == 2) scaleAndTurn(touch);
+    else drag(touch);
 }
 
 void FillMaterialModel::scaleAndTurn(Touch* touch) {
@@ -191,15 +192,11 @@ void FillMaterialModel::drag(Touch* touch) {
     const Vec2 high(moveBounds.getMaxX(), moveBounds.getMaxY());
 
     Vec2 world = toWorld(getPosition());
-    if (world.x < low.x)
-        setPositionX(toParent(low).x);
-    else if (world.x > high.x)
-        setPositionX(toParent(high).x);
+    if (world.x < low.x) setPositionX(toParent(low).x);
+    else if (world.x > high.x) setPositionX(toParent(high).x);
     world = toWorld(getPosition());
-    if (world.y < low.y)
-        setPositionY(toParent(low).y);
-    else if (world.y > high.y)
-        setPositionY(toParent(high).y);
+    if (world.y < low.y) setPositionY(toParent(low).y);
+    else if (world.y > high.y) setPositionY(toParent(high).y);
 }
 
 void FillMaterialModel::onTouchEnded(Touch*, Event*) {

@@ -137,12 +137,13 @@ TEST_F(FillMaterialModelTest, AQuarterTurnOfTheFingerTurnsTheItemWithIt) {
     env.press(kHandle);
     for (int i = 1; i <= 9; ++i) {
         const float a = i * 10 * 3.14159265f / 180;
-        env.move(kCentre + Vec2(start.x * std::cos(a) - start.y * std::sin(a),
-                                start.x * std::sin(a) + start.y * std::cos(a)));
+        env.move(kCentre +
+                 Vec2(start.x * std::cos(a) - start.y * std::sin(a), start.x * std::sin(a) + start.y * std::cos(a)));
     }
     env.release(kCentre + quarter);
     EXPECT_NEAR(item->getRotation(), -90, 0.01f);
-    EXPECT_NEAR(item->getScale(), 1.5f, 1e-4f) << "the handle lies beyond 1.5 x sqrt(20000): scale and turn in one gesture";
+    EXPECT_NEAR(item->getScale(), 1.5f, 1e-4f)
+        << "the handle lies beyond 1.5 x sqrt(20000): scale and turn in one gesture";
     // The handle ends up on the finger's line.
     const Vec2 handle = item->convertToWorldSpace(item->getZoomHandle()->getPosition()) - kCentre;
     EXPECT_NEAR(handle.getNormalized().x, quarter.getNormalized().x, 1e-3f);

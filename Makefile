@@ -1,5 +1,6 @@
-# The two commands a newcomer needs: `make run` plays the game, `make test`
-# builds and passes the tests. Both install missing Debian packages first.
+# Shortcuts for working on the game. The two commands a newcomer needs are
+# scripts/play and scripts/test (they need no make); `make run` and `make test`
+# call them.
 PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
@@ -7,7 +8,7 @@ JOBS   ?= $(shell nproc)
 .PHONY: run test bench assets build deps configure asan fuzz clean
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps --test
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -15,16 +16,19 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@scripts/run-game $(BUILD) $(ARGS)
+run:
+	@PRESET=$(PRESET) JOBS=$(JOBS) scripts/play $(ARGS)
 
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+test:
+	@PRESET=$(PRESET) JOBS=$(JOBS) scripts/test
 
 asan:
 	@$(MAKE) test PRESET=asan
 
-bench: build
+bench:
+	@scripts/install-deps --test
+	@cmake --preset $(PRESET) -DFROSTCUP_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD)
 
 assets:

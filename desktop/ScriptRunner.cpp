@@ -52,6 +52,7 @@ void ScriptRunner::frame() {
     _view->pollEvents();
     director->mainLoop(kFrame);
     ++_frames;
+    if (_hooks.afterFrame) _hooks.afterFrame();
 }
 
 void ScriptRunner::frames(float seconds) {

@@ -23,6 +23,7 @@
 #include "LogTap.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "WavRecorder.h"
 #include "WindowPlacement.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
@@ -31,10 +32,11 @@
 #include "base/UserDefault.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
-#include "frame/SystemFunctionManager.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/GLViewSDL.h"
+#include "platform/Image.h"
+#include "utils/SystemFunctionManager.h"
 
 using namespace frostcup;
 using engine::LogLevel;
@@ -44,12 +46,7 @@ namespace {
 
 const char* const kTag = "frostcup";
 const char* const kTitle = "Frostcup";
-
-// The game's host-services calls, answered by the desktop's logging host.
-struct DesktopSystemFunctions : SystemFunctionHost {
-    void showMoreGame() override { HostServices::getInstance()->showMoreGame(); }
-    void doNewsBlast() override { HostServices::getInstance()->doNewsBlast(); }
-};
+const char* const kWindowIcon = "icons/hicolor/128x128/apps/frostcup.png";
 
 // A headless run without --data-dir plays in a fresh folder, so scripts are
 // reproducible and never touch the player's own saves.
@@ -158,8 +155,7 @@ bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
         logWithTag(LogLevel::Info, kTag, "removed %d unfinished picture file(s) an interrupted run left", leftovers);
     engine::UserDefault::setStoreFilePath(dirs.storeFile);
     HostServices::getInstance()->setStoragePath(dirs.storage);
-    static DesktopSystemFunctions systemFunctions;
-    SystemFunctionManager::getInstance()->setHost(&systemFunctions);
+    SystemFunctionManager::getInstance()->setHost(HostServices::getInstance());
     logWithTag(LogLevel::Info, kTag, "content pack %s, data %s", files->getAssetRoot().c_str(), dirs.root.c_str());
     return true;
 }
@@ -197,7 +193,27 @@ int runHeadless(const Options& opt, LogTap& logTap) {
         return 2;
     }
 
+    // The mix is rendered frame by frame in step with the virtual clock, so
+    // what the recording holds at second t is what a player heard at t.
+    WavRecorder recorder;
+    std::vector<float> mix;
+    if (!opt.audioOut.empty()) {
+        const std::string problem = recorder.open(opt.audioOut);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "frostcup: --audio-out: %s\n", problem.c_str());
+            shutDown();
+            return 2;
+        }
+    }
+
     ScriptGameHooks hooks;
+    if (recorder.isOpen())
+        hooks.afterFrame = [&recorder, &mix] {
+            constexpr int kFramesPerTick = WavRecorder::kRate / 60;  // 735: 1/60 s exactly
+            mix.resize(static_cast<size_t>(kFramesPerTick) * WavRecorder::kChannels);
+            engine::SimpleAudioEngine::getInstance()->renderMix(mix.data(), kFramesPerTick);
+            recorder.write(mix.data(), kFramesPerTick);
+        };
     hooks.placeDesignPoint = [](const engine::Vec2& p) {
         return DaxVisibleRect::getPositionAdapted(p, BorderNone, BorderNone);
     };
@@ -218,15 +234,29 @@ int runHeadless(const Options& opt, LogTap& logTap) {
     }
     if (result.exitStatus != 0)
         std::fprintf(stderr, "frostcup: %s:%s\n", opt.scriptFile.c_str(), result.failure.c_str());
+    int status = result.exitStatus;
+    if (recorder.isOpen()) {
+        const long frames = recorder.framesWritten();
+        if (recorder.close()) {
+            logWithTag(LogLevel::Info, "script", "sound: %s (%.2f s)", opt.audioOut.c_str(),
+                       static_cast<double>(frames) / WavRecorder::kRate);
+        } else {
+            std::fprintf(stderr, "frostcup: --audio-out: %s could not be written whole\n", opt.audioOut.c_str());
+            if (status == 0) status = 1;
+        }
+    }
     shutDown();
-    return result.exitStatus;
+    return status;
 }
 
 int runWindowed(const Options& opt) {
     // Keep video up while measuring the display and opening the window.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    const WindowSize size = opt.size ? *opt.size : (videoUp ? defaultWindowSize() : fitPortraitWindow(0, 0));
+    // The frame's shape is chosen once: --size, else a phone shape that fits
+    // the screen (all of its height when starting full screen).
+    WindowSize size = opt.size.value_or(fitPortraitWindow(0, 0));
+    if (!opt.size && videoUp) size = opt.fullscreen ? fullscreenFrameSize() : defaultWindowSize();
     engine::GLViewSDL* view = engine::GLViewSDL::create(kTitle, size.width, size.height, opt.fullscreen);
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!view) {
@@ -235,6 +265,9 @@ int runWindowed(const Options& opt) {
                      "above); frostcup --headless --script FILE plays without one\n");
         return 2;
     }
+
+    engine::Image icon;
+    if (icon.initWithImageFile(kWindowIcon)) view->setIcon(icon);
 
     DesktopApp app(view, opt.seed, opt.mute);
     // Minimised, hidden or unfocused is the phone's "app in background".
@@ -264,6 +297,10 @@ int main(int argc, char** argv) {
     }
     if (opt.help) {
         std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::fputs(versionText().c_str(), stdout);
         return 0;
     }
 

@@ -7,9 +7,9 @@
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
-#include "frame/YpoSystemFunction.h"
 #include "ui/ControlButton.h"
 #include "ui/Scale9Sprite.h"
+#include "utils/YpoSystemFunction.h"
 #include "widgets/QuillHelper.h"
 
 using namespace engine;

@@ -2,6 +2,7 @@
 
 #include "frame/GameController.h"
 #include "scenes/CollectJuiceLayer.h"
+#include "scenes/FavoriteLayer.h"
 #include "scenes/HomeLayer.h"
 #include "scenes/LoadingLayer.h"
 #include "scenes/MiniGameScenes.h"
@@ -20,6 +21,7 @@ void registerUnlessPresent(SceneId id, GameController::SceneFactory factory) {
 void registerGameScenes() {
     registerUnlessPresent(SceneId::Loading, [] { return LoadingLayer::createScene(); });
     registerUnlessPresent(SceneId::Home, [] { return HomeLayer::createScene(); });
+    registerUnlessPresent(SceneId::Favorite, [] { return FavoriteLayer::createScene(); });
     registerUnlessPresent(SceneId::SelectCup, [] { return SelectCupLayer::createScene(); });
     registerUnlessPresent(SceneId::SelectCupLid, [] { return SelectLidLayer::createScene(); });
     registerUnlessPresent(SceneId::CollectJuice, [] { return CollectJuiceLayer::createScene(); });

@@ -130,12 +130,11 @@ void Sprite::updateTexCoords() {
         _u0 = _v0 = _u1 = _v1 = 0;
         return;
     }
-    const float w = static_cast<float>(_texture->getPixelsWide()), h = static_cast<float>(_texture->getPixelsHigh());
     // v = 0 is the picture's top row.
-    _u0 = _rect.origin.x / w;
-    _u1 = (_rect.origin.x + _rect.size.width) / w;
-    _v0 = _rect.origin.y / h;                        // top
-    _v1 = (_rect.origin.y + _rect.size.height) / h;  // bottom
+    _u0 = _texture->texU(_rect.origin.x);
+    _u1 = _texture->texU(_rect.origin.x + _rect.size.width);
+    _v0 = _texture->texV(_rect.origin.y);                      // top
+    _v1 = _texture->texV(_rect.origin.y + _rect.size.height);  // bottom
     if (_flippedX) std::swap(_u0, _u1);
     if (_flippedY) std::swap(_v0, _v1);
 }

@@ -15,6 +15,23 @@ namespace engine {
 namespace {
 // 16-bit indices address at most 65536 vertices per draw.
 constexpr size_t kMaxQuadsPerDraw = 65536 / 4;
+// How many earlier draws a draw may move back past to join its batch.
+constexpr size_t kMoveWindow = 64;
+
+struct Bounds {
+    float minX, minY, maxX, maxY;
+};
+Bounds boundsOf(const V3F_C4B_T2F_Quad* quads, size_t count) {
+    Bounds b{quads[0].bl.x, quads[0].bl.y, quads[0].bl.x, quads[0].bl.y};
+    for (size_t i = 0; i < count; ++i)
+        for (const V3F_C4B_T2F* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr}) {
+            b.minX = std::min(b.minX, v->x);
+            b.maxX = std::max(b.maxX, v->x);
+            b.minY = std::min(b.minY, v->y);
+            b.maxY = std::max(b.maxY, v->y);
+        }
+    return b;
+}
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -61,12 +78,17 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
                         const BlendFunc& blend) {
     if (!count || !state) return;
     unsigned name = texture ? texture->getName() : 0;
+    const Bounds b = boundsOf(quads, count);
     if (_batching && !_commands.empty()) {
         Command& last = _commands.back();
         if (last.kind == Command::Kind::QUADS && last.textureName == name && last.state == state &&
             last.blend == blend && last.firstQuad + last.quadCount == _quads.size()) {
             _quads.insert(_quads.end(), quads, quads + count);
             last.quadCount += count;
+            last.minX = std::min(last.minX, b.minX);
+            last.minY = std::min(last.minY, b.minY);
+            last.maxX = std::max(last.maxX, b.maxX);
+            last.maxY = std::max(last.maxY, b.maxY);
             return;
         }
     }
@@ -78,6 +100,10 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
     c.texture = texture;
     c.state = state;
     c.blend = blend;
+    c.minX = b.minX;
+    c.minY = b.minY;
+    c.maxX = b.maxX;
+    c.maxY = b.maxY;
     // Keep what the command needs alive until it has run.
     if (texture) texture->retain();
     state->retain();
@@ -172,6 +198,59 @@ void Renderer::drawQuadRange(const Command& c) {
     drawBoundQuads(c.firstQuad, c.quadCount);
 }
 
+void Renderer::mergeMovableDraws(std::vector<Command>& commands) {
+    _merged.clear();
+    _pieces.clear();
+    size_t barrier = 0;  // custom commands may change any state: nothing moves past them
+    for (Command& c : commands) {
+        if (c.kind != Command::Kind::QUADS) {
+            _merged.push_back(std::move(c));
+            barrier = _merged.size();
+            continue;
+        }
+        const int piece = static_cast<int>(_pieces.size());
+        _pieces.push_back({c.firstQuad, c.quadCount, -1});
+        Command* target = nullptr;
+        for (size_t j = _merged.size(); j > barrier && _merged.size() - j < kMoveWindow; --j) {
+            Command& o = _merged[j - 1];
+            if (o.textureName == c.textureName && o.state == c.state && o.blend == c.blend) {
+                target = &o;
+                break;
+            }
+            // Touching counts as overlapping: a shared edge's pixels may belong to either.
+            if (o.minX <= c.maxX && c.minX <= o.maxX && o.minY <= c.maxY && c.minY <= o.maxY) break;
+        }
+        if (!target) {
+            c.firstPiece = c.lastPiece = piece;
+            _merged.push_back(std::move(c));
+            continue;
+        }
+        _pieces[static_cast<size_t>(target->lastPiece)].next = piece;
+        target->lastPiece = piece;
+        target->quadCount += c.quadCount;
+        target->minX = std::min(target->minX, c.minX);
+        target->minY = std::min(target->minY, c.minY);
+        target->maxX = std::max(target->maxX, c.maxX);
+        target->maxY = std::max(target->maxY, c.maxY);
+        if (c.texture) c.texture->release();  // the joined draw holds the same ones
+        c.state->release();
+    }
+    // Lay the quads out in draw order, each draw's pieces one after another.
+    _mergedQuads.clear();
+    for (Command& c : _merged) {
+        if (c.kind != Command::Kind::QUADS) continue;
+        c.firstQuad = _mergedQuads.size();
+        for (int p = c.firstPiece; p >= 0; p = _pieces[static_cast<size_t>(p)].next) {
+            const Piece& piece = _pieces[static_cast<size_t>(p)];
+            _mergedQuads.insert(_mergedQuads.end(), _quads.begin() + static_cast<std::ptrdiff_t>(piece.first),
+                                _quads.begin() + static_cast<std::ptrdiff_t>(piece.first + piece.count));
+        }
+    }
+    _quads.swap(_mergedQuads);
+    commands.swap(_merged);
+    _merged.clear();
+}
+
 void Renderer::render() {
     if (_rendering) return;  // a custom command asked for a flush: already flushing
     _rendering = true;
@@ -184,6 +263,7 @@ void Renderer::render() {
         // frame; commands queued while these run go into the emptied ones.
         std::vector<Command>& commands = _executing;
         commands.swap(_commands);
+        if (_batching) mergeMovableDraws(commands);
 
         // A fresh store each pass: the driver need not wait for the draws of
         // the previous frame that still read the old one.

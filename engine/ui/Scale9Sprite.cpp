@@ -124,12 +124,12 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::makeQuads(const AffineTransform& t) 
     }
     const float xs[4] = {0, left, W - right, W};
     const float ys[4] = {0, bottom, H - top, H};  // upwards
-    const float tw = static_cast<float>(_texture->getPixelsWide()), th = static_cast<float>(_texture->getPixelsHigh());
-    const float us[4] = {_rect.origin.x / tw, (_rect.origin.x + c.origin.x) / tw, (_rect.origin.x + c.getMaxX()) / tw,
-                         (_rect.origin.x + _originalSize.width) / tw};
+    const Texture2D* tex = _texture;
+    const float us[4] = {tex->texU(_rect.origin.x), tex->texU(_rect.origin.x + c.origin.x),
+                         tex->texU(_rect.origin.x + c.getMaxX()), tex->texU(_rect.origin.x + _originalSize.width)};
     // Texture rows run top-down, so the bottom of the picture has the largest v.
-    const float vs[4] = {(_rect.origin.y + _originalSize.height) / th, (_rect.origin.y + c.getMaxY()) / th,
-                         (_rect.origin.y + c.origin.y) / th, _rect.origin.y / th};
+    const float vs[4] = {tex->texV(_rect.origin.y + _originalSize.height), tex->texV(_rect.origin.y + c.getMaxY()),
+                         tex->texV(_rect.origin.y + c.origin.y), tex->texV(_rect.origin.y)};
     const Color4B col = vertexColor(true);
     auto vertex = [&](float x, float y, float u, float v) {
         Vec2 p = t.apply(Vec2(x, y));

@@ -75,7 +75,8 @@ TEST_F(FileUtilsTest, FoldersAreMadeForThisAccountOnly) {
     const std::string deep = _tmp.path() + "/a/b/c";
     std::string error;
     ASSERT_TRUE(files()->createDirectory(deep, &error)) << error;
-    for (const std::string& dir : {_tmp.path() + "/a", _tmp.path() + "/a/b", deep}) EXPECT_EQ(modeOf(dir), 0700u) << dir;
+    for (const std::string& dir : {_tmp.path() + "/a", _tmp.path() + "/a/b", deep})
+        EXPECT_EQ(modeOf(dir), 0700u) << dir;
     EXPECT_TRUE(files()->createDirectory(deep)) << "an existing folder is fine";
 
     std::ofstream(_tmp.path() + "/file") << "x";

@@ -15,8 +15,6 @@
 #include "event/KeyCode.h"
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
-#include "frame/SystemFunctionManager.h"
-#include "frame/YpoSystemFunction.h"
 #include "renderer/Texture2D.h"
 #include "scenes/HomeLayer.h"
 #include "scenes/LoadingLayer.h"
@@ -24,6 +22,8 @@
 #include "ui/ControlButton.h"
 #include "ui/Label.h"
 #include "ui/Scale9Sprite.h"
+#include "utils/SystemFunctionManager.h"
+#include "utils/YpoSystemFunction.h"
 #include "widgets/Dialog.h"
 
 using namespace engine;

@@ -68,6 +68,8 @@ std::unique_ptr<GameHarness> gameAtHome() {
 TEST(PlaceholderLayer, PushedStandInPopsBackAndOffersNoRoadForward) {
     auto game = gameAtHome();
     ASSERT_NE(game->findByName("HomeLayer"), nullptr);
+    // A pushed scene that does not exist yet: the stand-in takes its place.
+    GameController::getInstance()->registerSceneFactory(SceneId::Favorite, nullptr);
     GameController::getInstance()->enterFavoriteScene();
     game->frame();
     ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);
@@ -80,6 +82,7 @@ TEST(PlaceholderLayer, PushedStandInPopsBackAndOffersNoRoadForward) {
 
 TEST(PlaceholderLayer, StandInOnTheRoadGoesHomeByItsBackButton) {
     auto game = gameAtHome();
+    GameController::getInstance()->registerSceneFactory(SceneId::SelectCup, nullptr);
     GameController::getInstance()->enterSelectCupScene();
     game->advance(0.4f);
     ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine.h"
-#include "support/Headless.h"
+#include "support/SceneTest.h"
 #include "support/TestPictures.h"
 
 namespace widgettest {
@@ -47,22 +47,13 @@ inline void useAssetRoot(const std::string& root) {
     engine::FileUtils::getInstance()->setAssetRoot(root);
 }
 
-// A 640 x 960 headless view with an asset root of its own in the test's
-// scratch folder: a test writes the pictures it needs there, then runs the
-// empty scene its widgets go into.
-class WidgetSceneTest : public ::testing::Test {
+// The scene fixture with an asset root of its own in the test's scratch
+// folder: a test writes the pictures it needs there, then runs the scene.
+class WidgetSceneTest : public frosttest::SceneTest {
 protected:
-    frosttest::Headless env{640, 960};
-    engine::Scene* scene = nullptr;
     std::string root;
 
     WidgetSceneTest() : root(env.dir().file("assets")) { useAssetRoot(root); }
-
-    void runScene() {
-        scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        env.frame();
-    }
 };
 
 }  // namespace widgettest

@@ -1,0 +1,166 @@
+// Draw calls per scene of the game: boots it headless at 640 x 960 on the
+// content pack and walks loading, home, the exit dialog, the cup stand-in
+// and the nail mini-game (intro, play, pause, success), and prints the most
+// draw calls any frame of each stage took. The renderer counts them.
+// Options: --size=WxH, --no-atlas (small pictures get textures of their own).
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine.h"
+#include "frame/GameController.h"
+#include "scenes/GameLayer.h"
+#include "support/GameHarness.h"
+
+using namespace engine;
+
+namespace {
+
+struct Stage {
+    std::string name;
+    unsigned maxCalls = 0;
+    unsigned maxQuads = 0;
+    int frames = 0;
+};
+
+class Walk {
+public:
+    explicit Walk(frosttest::GameHarness& game) : _game(game) {}
+
+    void stage(const std::string& name) {
+        _stages.push_back({name});
+        Scene* s = _game.runningScene();
+        Node* root = s && !s->getChildren().empty() ? s->getChildren()[0] : nullptr;
+        std::fprintf(stderr, "stage %s: %s\n", name.c_str(), root ? typeid(*root).name() : "-");
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+    void tap(float x, float y) {
+        const Vec2 at = _game.adaptedPoint(Vec2(x, y));
+        _game.headless().press(at);
+        frame();
+        _game.headless().release(at);
+        frame();
+    }
+    void key(int code) {
+        _game.key(code);
+        frame();
+    }
+    // Taps every raised nail of the mini-game for `s` seconds.
+    void hitNails(float s) {
+        const int end = _frame + static_cast<int>(s * 60);
+        while (_frame < end) {
+            auto* layer = dynamic_cast<GameLayer*>(_game.findByName("GameLayer"));
+            Node* nail = nullptr;
+            if (!layer) layer = findLayer();
+            for (int i = 0; layer && i < GameLayer::kHoleCount && !nail; ++i)
+                if (Node* n = layer->getRaisedNail(i); n && n->isVisible() && n->getName() == "RaisedNail") nail = n;
+            if (!nail) {
+                frame();
+                continue;
+            }
+            const Vec2 at = nail->getParent()->convertToWorldSpace(nail->getPosition());
+            _game.headless().press(at);
+            frame();
+            _game.headless().release(at);
+            frame();
+        }
+    }
+    const std::vector<Stage>& stages() const { return _stages; }
+
+private:
+    GameLayer* findLayer() const {
+        Scene* s = _game.runningScene();
+        if (!s) return nullptr;
+        for (Node* c : s->getChildren())
+            if (auto* g = dynamic_cast<GameLayer*>(c)) return g;
+        return nullptr;
+    }
+    void frame() {
+        _game.frame();
+        ++_frame;
+        Renderer* r = Director::getInstance()->getRenderer();
+        Stage& s = _stages.back();
+        s.maxCalls = std::max(s.maxCalls, r->getDrawCalls());
+        s.maxQuads = std::max(s.maxQuads, r->getDrawnQuads());
+        ++s.frames;
+    }
+    frosttest::GameHarness& _game;
+    std::vector<Stage> _stages;
+    int _frame = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int width = 640, height = 960;
+    bool atlas = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::sscanf(argv[i], "--size=%dx%d", &width, &height) == 2) continue;
+        if (std::string(argv[i]) == "--no-atlas") atlas = false;
+    }
+    frosttest::GameHarness::Options o;
+    o.width = width;
+    o.height = height;
+    o.launch = false;
+    frosttest::GameHarness game(o);
+    Director::getInstance()->getTextureCache()->setAtlasEnabled(atlas);
+    game.launch();
+    srand48(7);
+    Walk walk(game);
+    walk.stage("loading");
+    walk.seconds(4.0f);
+    walk.stage("home");
+    walk.seconds(1.5f);
+    walk.stage("exit dialog");
+    walk.key(static_cast<int>(KeyCode::KEY_BACK));
+    walk.seconds(1.0f);
+    walk.tap(230, 380);  // No
+    walk.stage("home");
+    walk.seconds(1.0f);
+    walk.tap(321.5f, 276);
+    walk.stage("cup stand-in");
+    walk.seconds(0.6f);
+    GameController::getInstance()->setCoinsCount(25);
+    walk.tap(320, 130);
+    walk.stage("mini-game intro");
+    walk.seconds(5.5f);
+    walk.tap(266, 182);  // a paid tool
+    walk.stage("mini-game playing");
+    walk.hitNails(8.0f);
+    walk.stage("mini-game paused");
+    walk.tap(45, 908);
+    walk.seconds(0.5f);
+    walk.tap(440, 570);
+    walk.stage("mini-game playing");
+    walk.hitNails(10.0f);
+    walk.stage("mini-game success");
+    walk.seconds(4.0f);
+
+    std::map<std::string, Stage> merged;
+    std::vector<std::string> order;
+    for (const Stage& s : walk.stages()) {
+        auto [it, fresh] = merged.try_emplace(s.name, s);
+        if (fresh) order.push_back(s.name);
+        else {
+            it->second.maxCalls = std::max(it->second.maxCalls, s.maxCalls);
+            it->second.maxQuads = std::max(it->second.maxQuads, s.maxQuads);
+            it->second.frames += s.frames;
+        }
+    }
+    std::printf("draw calls per stage at %dx%d%s (most in any frame)\n", width, height, atlas ? "" : ", no atlas");
+    std::printf("%-20s %10s %10s %8s\n", "stage", "draw calls", "quads", "frames");
+    unsigned worst = 0;
+    for (const auto& name : order) {
+        const Stage& s = merged[name];
+        std::printf("%-20s %10u %10u %8d\n", name.c_str(), s.maxCalls, s.maxQuads, s.frames);
+        worst = std::max(worst, s.maxCalls);
+    }
+    std::printf("most: %u draw calls\n", worst);
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include "frame/GameController.h"
 #include "scenes/CollectJuiceLayer.h"
+#include "scenes/DecorationLayer.h"
 #include "scenes/FavoriteLayer.h"
 #include "scenes/HomeLayer.h"
 #include "scenes/LoadingLayer.h"
@@ -25,5 +26,6 @@ void registerGameScenes() {
     registerUnlessPresent(SceneId::SelectCup, [] { return SelectCupLayer::createScene(); });
     registerUnlessPresent(SceneId::SelectCupLid, [] { return SelectLidLayer::createScene(); });
     registerUnlessPresent(SceneId::CollectJuice, [] { return CollectJuiceLayer::createScene(); });
+    registerUnlessPresent(SceneId::Decoration, [] { return DecorationLayer::createScene(); });
     if (!GameController::getInstance()->hasSceneFactory(SceneId::MiniGame)) registerMiniGameScenes();
 }

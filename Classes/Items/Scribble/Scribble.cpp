@@ -6,6 +6,7 @@
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "Items/Scribble/ScribbleShader_frag.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
@@ -15,7 +16,6 @@
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
-#include "Items/Scribble/ScribbleShader_frag.h"
 
 using namespace engine;
 
@@ -44,7 +44,8 @@ Scribble::~Scribble() {
 }
 
 GLProgram* Scribble::loadShader(const char* fragmentSource, const std::string& key) {
-    GLProgram* program = GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, fragmentSource);
+    GLProgram* program =
+        GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, fragmentSource);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) log("OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, __func__, __LINE__);
     if (program) GLProgramCache::getInstance()->addGLProgram(program, key);
@@ -91,10 +92,8 @@ void Scribble::setTargetSolid(bool solid) {
 void Scribble::setBrushType(BrushType type) {
     brushType = type;
     if (!brush) return;
-    if (type == Paint)
-        brush->setBlendFunc(BlendFunc{kGL_ONE, kGL_ZERO});
-    else if (type == Erase)
-        brush->setBlendFunc(BlendFunc{kGL_ZERO, kGL_ZERO});
+    if (type == Paint) brush->setBlendFunc(BlendFunc{kGL_ONE, kGL_ZERO});
+    else if (type == Erase) brush->setBlendFunc(BlendFunc{kGL_ZERO, kGL_ZERO});
 }
 
 void Scribble::setTarget(Sprite* sprite) {

@@ -33,8 +33,8 @@ bool ScribbleNode::init(const Size& size) {
     canvasSize = size;
     canvas = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
     if (!canvas) {
-        logWithTag(LogLevel::Error, kTag, "no canvas of %d x %d; nothing can be painted",
-                   static_cast<int>(size.width), static_cast<int>(size.height));
+        logWithTag(LogLevel::Error, kTag, "no canvas of %d x %d; nothing can be painted", static_cast<int>(size.width),
+                   static_cast<int>(size.height));
         return true;
     }
     canvas->retain();

@@ -58,7 +58,7 @@ Sprite* greyCopy(const std::string& path) {
 
 const std::vector<DecorationLayer::Category>& DecorationLayer::categories() {
     static const std::vector<Category> list = {
-        {"sprinkles", "png", 7, 19}, {"fruits", "png", 0, 19}, {"sticker", "png", 4, 19},
+        {"sprinkles", "png", 7, 19}, {"fruits", "png", 0, 19},  {"sticker", "png", 4, 19},
         {"straw", "png", 20, 19},    {"scenes", "jpg", 23, 14},
     };
     return list;
@@ -68,10 +68,8 @@ std::string DecorationLayer::decorationPath(int category, int index) {
     if (category < 0 || category >= static_cast<int>(categories().size())) return "";
     const Category& c = categories()[category];
     char path[128];
-    if (index < kFreeItems)
-        std::snprintf(path, sizeof path, "deco/%s/free/%s%d.%s", c.key, c.key, index, c.extension);
-    else
-        std::snprintf(path, sizeof path, "deco/%s/%s%d.%s", c.key, c.key, index, c.extension);
+    if (index < kFreeItems) std::snprintf(path, sizeof path, "deco/%s/free/%s%d.%s", c.key, c.key, index, c.extension);
+    else std::snprintf(path, sizeof path, "deco/%s/%s%d.%s", c.key, c.key, index, c.extension);
     return path;
 }
 
@@ -332,10 +330,8 @@ void DecorationLayer::categoryDetailClicked(int c, MenuItem* item, int i) {
     // The whole new picture takes the old one's place.
     target->setTexture(texture);
     target->setTextureRect(Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
-    if (c == 3)
-        controller->setDecStrawFilePath(path);
-    else
-        controller->setDecBgFilePath(path);
+    if (c == 3) controller->setDecStrawFilePath(path);
+    else controller->setDecBgFilePath(path);
 }
 
 // --- Random and reset ---------------------------------------------------------------
@@ -397,33 +393,32 @@ void DecorationLayer::openNotEnoughCoins() {
 
 void DecorationLayer::btnYesClicked(int tag, Ref* sender) {
     switch (tag) {
-        case kBackDialogTag:
-            BaseLayer::btnYesClicked(tag, sender);
-            if (dialog) dialog->removeFromParentAndCleanup(true);
-            dialog = nullptr;
-            goHome();
-            break;
-        case kResetTag:
-            closeSceneDialog();
-            GameController::getInstance()->enterDecorationScene();
-            break;
-        case kNotEnoughCoinsTag:
-            closeSceneDialog();
-            ItemUnlockManager::goEarnCoins();
-            break;
-        case kUnlockTag: {
-            const int index = ItemUnlockManager::indexOf(sceneDialog);
-            closeSceneDialog();
-            VelGridView* grid = detailGrid;
-            if (!grid) return;
-            const int category = grid->getTag();
-            const bool paid = ItemUnlockManager::getInstance()->unlockWithCoins(
-                this, grid, index, [this, category, index] { categoryDetailClicked(category, nullptr, index); });
-            if (!paid) openNotEnoughCoins();
-            break;
-        }
-        default:
-            break;
+    case kBackDialogTag:
+        BaseLayer::btnYesClicked(tag, sender);
+        if (dialog) dialog->removeFromParentAndCleanup(true);
+        dialog = nullptr;
+        goHome();
+        break;
+    case kResetTag:
+        closeSceneDialog();
+        GameController::getInstance()->enterDecorationScene();
+        break;
+    case kNotEnoughCoinsTag:
+        closeSceneDialog();
+        ItemUnlockManager::goEarnCoins();
+        break;
+    case kUnlockTag: {
+        const int index = ItemUnlockManager::indexOf(sceneDialog);
+        closeSceneDialog();
+        VelGridView* grid = detailGrid;
+        if (!grid) return;
+        const int category = grid->getTag();
+        const bool paid = ItemUnlockManager::getInstance()->unlockWithCoins(
+            this, grid, index, [this, category, index] { categoryDetailClicked(category, nullptr, index); });
+        if (!paid) openNotEnoughCoins();
+        break;
+    }
+    default: break;
     }
 }
 

@@ -183,15 +183,15 @@ TEST_P(DecorationPathTest, TheFirstFiveAreFreeAndScenesAreJpeg) {
     EXPECT_EQ(DecorationLayer::decorationPath(GetParam().category, GetParam().index), GetParam().path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, DecorationPathTest,
-    ::testing::Values(PathCase{"sprinkle_0", 0, 0, "deco/sprinkles/free/sprinkles0.png"},
-                      PathCase{"fruit_4", 1, 4, "deco/fruits/free/fruits4.png"},
-                      PathCase{"sticker_5", 2, 5, "deco/sticker/sticker5.png"},
-                      PathCase{"straw_18", 3, 18, "deco/straw/straw18.png"},
-                      PathCase{"scene_0", 4, 0, "deco/scenes/free/scenes0.jpg"},
-                      PathCase{"scene_13", 4, 13, "deco/scenes/scenes13.jpg"}, PathCase{"no_category", 5, 0, ""}),
-    frosttest::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Paths, DecorationPathTest,
+                         ::testing::Values(PathCase{"sprinkle_0", 0, 0, "deco/sprinkles/free/sprinkles0.png"},
+                                           PathCase{"fruit_4", 1, 4, "deco/fruits/free/fruits4.png"},
+                                           PathCase{"sticker_5", 2, 5, "deco/sticker/sticker5.png"},
+                                           PathCase{"straw_18", 3, 18, "deco/straw/straw18.png"},
+                                           PathCase{"scene_0", 4, 0, "deco/scenes/free/scenes0.jpg"},
+                                           PathCase{"scene_13", 4, 13, "deco/scenes/scenes13.jpg"},
+                                           PathCase{"no_category", 5, 0, ""}),
+                         frosttest::CaseName{});
 
 TEST_F(DecorationScene, EveryCataloguedDecorationHasItsPictureAndIcon) {
     const ValueMap info = DataContainer::getInstance()->getDecorationInfo();

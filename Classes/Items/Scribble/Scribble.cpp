@@ -64,6 +64,8 @@ void Scribble::setBrushShader() {
 
 void Scribble::setBrush(Texture2D* texture) {
     if (!brush || !texture) return;
+    // The shader samples the whole texture, so it needs one of its own.
+    texture->detachFromAtlas();
     const Size size = texture->getContentSize();
     brush->setSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, size.width, size.height)));
     setBrushTexture();
@@ -109,6 +111,7 @@ Sprite* Scribble::getTarget() { return target; }
 void Scribble::setTargetTexture(Sprite* sprite) {
     GLProgramState* state = stateOf(brush);
     if (!sprite || !state || !sprite->getTexture()) return;
+    sprite->getTexture()->detachFromAtlas();
     const Size size = sprite->getContentSize();
     state->setUniformVec2("v_texSize_target", Vec2(size.width, size.height));
     state->setUniformTexture("s_texture_target", sprite->getTexture());

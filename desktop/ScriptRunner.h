@@ -13,7 +13,8 @@
 
 namespace engine {
 class GLView;
-}
+class Scene;
+}  // namespace engine
 
 namespace frostcup {
 
@@ -24,6 +25,7 @@ struct ScriptGameHooks {
     // Design point of the 640 x 960 canvas -> point of the real design area.
     std::function<engine::Vec2(const engine::Vec2&)> placeDesignPoint;
     std::function<void(int)> setCoins;
+    std::function<int()> getCoins;
     // Runs after every frame (the audio recorder takes that frame's sound).
     std::function<void()> afterFrame;
 };
@@ -48,13 +50,18 @@ public:
     // namespaces; during a transition, that of the incoming scene. "" when no
     // scene runs or the scene has no children.
     static std::string runningLayerClass();
+    // The running scene, or the incoming one while a transition plays.
+    static engine::Scene* sceneInPlay();
 
 private:
     // Each returns "" when the command did its job, else why it failed.
     std::string execute(const ScriptCommand& cmd);
     void frame();
     void frames(float seconds);
-    void touch(int phase, float x, float y);
+    void touch(int phase, float x, float y);  // at a design point of the canvas
+    void touchAtScreen(int phase, const engine::Vec2& pixel);
+    std::string tapNode(const std::string& name);
+    std::string expectNode(const std::string& name);
     std::string shot(const std::string& name);
 
     engine::GLView* _view;

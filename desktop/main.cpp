@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -95,15 +93,6 @@ void catchStopSignals() {
         &target, 0.0f, false, "stop-signal");
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 // Everything the game writes goes under the data directory; an unusable one
 // falls back to a temporary folder for this run, with a line saying so.
 bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
@@ -166,19 +155,22 @@ void shutDown() {
     engine::UserDefault::destroyInstance();  // commits the store
 }
 
-int runHeadless(const Options& opt, LogTap& logTap) {
-    std::string text;
-    if (!readFile(opt.scriptFile, text)) {
-        std::fprintf(stderr, "frostcup: cannot read the script %s\n", opt.scriptFile.c_str());
+// Reads and checks the whole script before anything plays or is created on
+// disk, so a typo at the end does not waste a long run. Returns the exit
+// status for a script that cannot be played (2 unreadable, 1 a bad line), else 0.
+int loadScript(const std::string& path, ParsedScript& script) {
+    const ScriptFile file = readScriptFile(path);
+    if (!file.error.empty()) {
+        std::fprintf(stderr, "frostcup: %s\n", file.error.c_str());
         return 2;
     }
-    // Check every line before playing, so a typo at the end does not waste a long run.
-    const ParsedScript script = parseScript(text);
-    if (!script.error.empty()) {
-        std::fprintf(stderr, "frostcup: %s:%s\n", opt.scriptFile.c_str(), script.error.c_str());
-        return 1;
-    }
+    script = parseScript(file.text);
+    if (script.error.empty()) return 0;
+    std::fprintf(stderr, "frostcup: %s:%s\n", quoteForMessage(path, kQuotedPathBytes).c_str(), script.error.c_str());
+    return 1;
+}
 
+int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) {
     const WindowSize size = opt.size.value_or(WindowSize{640, 960});
     engine::GLViewHeadless* view = engine::GLViewHeadless::create(kTitle, size.width, size.height);
     if (!view) {
@@ -218,8 +210,13 @@ int runHeadless(const Options& opt, LogTap& logTap) {
         return DaxVisibleRect::getPositionAdapted(p, BorderNone, BorderNone);
     };
     hooks.setCoins = [](int coins) { GameController::getInstance()->setCoinsCount(coins); };
+    hooks.getCoins = [] { return GameController::getInstance()->getCoinsCount(); };
     ScriptRunner runner(view, hooks, &logTap, opt.screenshotDir);
     catchStopSignals();
+    // Nobody watches a headless run: frames advance the game without being
+    // drawn, and a shot draws the moment it reads the screen. A script then
+    // costs the same at every screen size.
+    engine::Director::getInstance()->setDrawingEnabled(false);
 
     const auto started = std::chrono::steady_clock::now();
     const ScriptResult result = runner.run(script.commands);
@@ -233,7 +230,8 @@ int runHeadless(const Options& opt, LogTap& logTap) {
         return 128 + g_stopSignal;
     }
     if (result.exitStatus != 0)
-        std::fprintf(stderr, "frostcup: %s:%s\n", opt.scriptFile.c_str(), result.failure.c_str());
+        std::fprintf(stderr, "frostcup: %s:%s\n", quoteForMessage(opt.scriptFile, kQuotedPathBytes).c_str(),
+                     result.failure.c_str());
     int status = result.exitStatus;
     if (recorder.isOpen()) {
         const long frames = recorder.framesWritten();
@@ -312,6 +310,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    ParsedScript script;
+    if (opt.headless) {
+        if (const int status = loadScript(opt.scriptFile, script)) return status;
+    }
+
     LogTap logTap;  // from the very start, so expect-log sees start-up lines too
     TemporaryDataDir temp;
     if (!setUpFiles(opt, temp)) return 2;
@@ -319,5 +322,5 @@ int main(int argc, char** argv) {
     // Off-screen runs play through the mixer without opening a sound device.
     if (opt.headless) engine::SimpleAudioEngine::setDeviceOutputEnabled(false);
 
-    return opt.headless ? runHeadless(opt, logTap) : runWindowed(opt);
+    return opt.headless ? runHeadless(opt, script, logTap) : runWindowed(opt);
 }

@@ -32,8 +32,8 @@ ItemUnlockManager* ItemUnlockManager::getInstance() {
 ItemUnlockManager::ItemUnlockManager() { initUnlockStrings(); }
 
 const std::vector<std::string>& ItemUnlockManager::categoryKeys() {
-    static const std::vector<std::string> keys = {"cup",       "lid",     "flavor", "sprinkles",
-                                                  "fruits",    "sticker", "straw",  "scenes"};
+    static const std::vector<std::string> keys = {"cup",    "lid",     "flavor", "sprinkles",
+                                                  "fruits", "sticker", "straw",  "scenes"};
     return keys;
 }
 
@@ -45,9 +45,7 @@ int ItemUnlockManager::catalogueCount(const std::string& key) {
     return catalogue->getDecorationCount(key);
 }
 
-bool ItemUnlockManager::isDamaged(const std::string& text) {
-    return text.find_first_not_of("01") != std::string::npos;
-}
+bool ItemUnlockManager::isDamaged(const std::string& text) { return text.find_first_not_of("01") != std::string::npos; }
 
 std::string ItemUnlockManager::firstStartText(const std::string& key) {
     return std::string(static_cast<size_t>(catalogueCount(key)), '1');

@@ -88,8 +88,7 @@ int slideTo(VelGridView* grid, int picked, int firstInView, int count) {
     const float now = view->getContentOffset().y;
     float target = now + static_cast<float>(picked - (count - firstInView)) * d.y;
     target = std::clamp(target, std::min(grid->m_MinOffsetY, 0.0f), 0.0f);
-    view->getContainer()->runAction(
-        EaseInOut::create(MoveBy::create(kRandomSlide, Vec2(0, target - now)), 2.0f));
+    view->getContainer()->runAction(EaseInOut::create(MoveBy::create(kRandomSlide, Vec2(0, target - now)), 2.0f));
     return count - picked;
 }
 

@@ -23,9 +23,9 @@ void registerUnlessPresent(SceneId id, GameController::SceneFactory factory) {
 void registerGameScenes() {
     registerUnlessPresent(SceneId::Loading, [] { return LoadingLayer::createScene(); });
     registerUnlessPresent(SceneId::Home, [] { return HomeLayer::createScene(); });
-    registerUnlessPresent(SceneId::Favorite, [] { return FavoriteLayer::createScene(); });
     registerUnlessPresent(SceneId::SelectCup, [] { return SelectCupLayer::createScene(); });
     registerUnlessPresent(SceneId::SelectCupLid, [] { return SelectLidLayer::createScene(); });
+    registerUnlessPresent(SceneId::Favorite, [] { return FavoriteLayer::createScene(); });
     registerUnlessPresent(SceneId::CollectJuice, [] { return CollectJuiceLayer::createScene(); });
     registerUnlessPresent(SceneId::Decoration, [] { return DecorationLayer::createScene(); });
     registerUnlessPresent(SceneId::DecorationShare, [] { return DecorationShareLayer::createScene(); });

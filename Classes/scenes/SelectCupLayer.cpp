@@ -11,6 +11,7 @@
 #include "frame/GameController.h"
 #include "frame/ItemUnlockManager.h"
 #include "frame/SoundPlayer.h"
+#include "scenes/CounterFill.h"
 #include "scenes/IconStrip.h"
 #include "ui/ControlButton.h"
 #include "ui/MenuItem.h"
@@ -54,6 +55,7 @@ bool SelectCupLayer::init() {
         DaxVisibleRect::setPositionAdapted(counter, centreX, -90, BorderNone, BorderNone);
         addChild(counter, z);
     }
+    fillBelowCounter(this, -90, Color4B(253, 157, 195, 255), 3);
 
     createCupListView();
 
@@ -74,7 +76,8 @@ bool SelectCupLayer::init() {
     }
     GameController::getInstance()->setCupSelectedIndex(0);
 
-    const ButtonSpec random[] = {{&randomBtn, "ui/icon/use_5.png", "RandomSelectBtn", {540, 820}, BorderRight, BorderTop}};
+    const ButtonSpec random[] = {
+        {&randomBtn, "ui/icon/use_5.png", "RandomSelectBtn", {540, 820}, BorderRight, BorderTop}};
     addButtonTable(random, 1, [this](Ref* sender, int event) { btnClicked(sender, event); });
     setRandomEnabled(false);  // until the intro glide is over
     showNextBtn();
@@ -119,29 +122,29 @@ void SelectCupLayer::cupsClickedCallBack(int, MenuItem* item, int index) {
 void SelectCupLayer::changeCup(int index) {
     changing = true;
     selectedIndex = index;
-    runAction(Sequence::create(
-        CallFunc::create([this] {
-            SoundPlayer::playEffectByFile("sound/cupdown.mp3", false);
-            desk->runAction(MoveBy::create(kDeskMove, Vec2(0, -kDeskRise)));
-        }),
-        DelayTime::create(kChangeGap), CallFunc::create([this, index] {
-            const ValueVector cups = DataContainer::getInstance()->getCupsInfo();
-            if (!cup || index < 0 || static_cast<size_t>(index) >= cups.size()) return;
-            if (cups[static_cast<size_t>(index)].getType() != Value::Type::MAP) return;
-            ShapeUnitSprite* next = ShapeUnitSprite::createWithUintInfo(cups[static_cast<size_t>(index)].asValueMap());
-            if (!next) return;
-            cup->getBehindSprite()->setTexture(next->getBehindSprite()->getTexture());
-            cup->getFrontSprite()->setTexture(next->getFrontSprite()->getTexture());
-        }),
-        DelayTime::create(0.1f), CallFunc::create([this] {
-            SoundPlayer::playEffectByFile("sound/cupup.mp3", false);
-            desk->runAction(MoveBy::create(kDeskMove, Vec2(0, kDeskRise)));
-        }),
-        DelayTime::create(kChangeGap), CallFunc::create([this] {
-            changing = false;
-            setRandomEnabled(true);
-        }),
-        nullptr));
+    runAction(Sequence::create(CallFunc::create([this] {
+                                   SoundPlayer::playEffectByFile("sound/cupdown.mp3", false);
+                                   desk->runAction(MoveBy::create(kDeskMove, Vec2(0, -kDeskRise)));
+                               }),
+                               DelayTime::create(kChangeGap), CallFunc::create([this, index] {
+                                   const ValueVector cups = DataContainer::getInstance()->getCupsInfo();
+                                   if (!cup || index < 0 || static_cast<size_t>(index) >= cups.size()) return;
+                                   if (cups[static_cast<size_t>(index)].getType() != Value::Type::MAP) return;
+                                   ShapeUnitSprite* next = ShapeUnitSprite::createWithUintInfo(
+                                       cups[static_cast<size_t>(index)].asValueMap());
+                                   if (!next) return;
+                                   cup->getBehindSprite()->setTexture(next->getBehindSprite()->getTexture());
+                                   cup->getFrontSprite()->setTexture(next->getFrontSprite()->getTexture());
+                               }),
+                               DelayTime::create(0.1f), CallFunc::create([this] {
+                                   SoundPlayer::playEffectByFile("sound/cupup.mp3", false);
+                                   desk->runAction(MoveBy::create(kDeskMove, Vec2(0, kDeskRise)));
+                               }),
+                               DelayTime::create(kChangeGap), CallFunc::create([this] {
+                                   changing = false;
+                                   setRandomEnabled(true);
+                               }),
+                               nullptr));
 }
 
 void SelectCupLayer::btnClicked(Ref* sender, int) {
@@ -161,15 +164,14 @@ void SelectCupLayer::btnClicked(Ref* sender, int) {
 
     const int r = IconStrip::pickRandom(cupCount);
     log("random------>%d", r);
-    runAction(Sequence::create(CallFunc::create([this, r] {
-                                   cupGrid->setLock(true);
-                                   log("random:%d firstCupInView:%d index:%d", r, firstCupInView,
-                                       cupCount - firstCupInView);
-                                   firstCupInView = IconStrip::slideTo(cupGrid, r, firstCupInView, cupCount);
-                                   cupsClickedCallBack(0, nullptr, r);
-                               }),
-                               DelayTime::create(IconStrip::kRandomLock),
-                               CallFunc::create([this] { cupGrid->setLock(false); }), nullptr));
+    runAction(Sequence::create(
+        CallFunc::create([this, r] {
+            cupGrid->setLock(true);
+            log("random:%d firstCupInView:%d index:%d", r, firstCupInView, cupCount - firstCupInView);
+            firstCupInView = IconStrip::slideTo(cupGrid, r, firstCupInView, cupCount);
+            cupsClickedCallBack(0, nullptr, r);
+        }),
+        DelayTime::create(IconStrip::kRandomLock), CallFunc::create([this] { cupGrid->setLock(false); }), nullptr));
 }
 
 void SelectCupLayer::onScrolling(float, float) { setRandomEnabled(false); }

@@ -53,6 +53,7 @@ public:
     int getSelectedIndex() const { return selectedIndex; }
     bool isChanging() const { return changing; }
 
+protected:
     SelectCupLayer() = default;
 
 private:

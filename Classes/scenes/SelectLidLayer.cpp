@@ -10,6 +10,7 @@
 #include "frame/GameController.h"
 #include "frame/ItemUnlockManager.h"
 #include "frame/SoundPlayer.h"
+#include "scenes/CounterFill.h"
 #include "scenes/IconStrip.h"
 #include "ui/ControlButton.h"
 #include "ui/MenuItem.h"
@@ -57,10 +58,11 @@ bool SelectLidLayer::init() {
     counter->setAnchorPoint(Vec2(0.5f, 0));
     DaxVisibleRect::setPositionAdapted(counter, DaxVisibleRect::getDesignCenter().x, -90, BorderNone, BorderNone);
     addChild(counter, 1);
+    fillBelowCounter(this, -90, Color4B(133, 216, 241, 255), 1);
 
     DataContainer* catalogue = DataContainer::getInstance();
-    if (ShapeUnitSprite* cup = unitFrom(catalogue->getCupsInfo(), GameController::getInstance()->getCupSelectedIndex(),
-                                        "cup")) {
+    if (ShapeUnitSprite* cup =
+            unitFrom(catalogue->getCupsInfo(), GameController::getInstance()->getCupSelectedIndex(), "cup")) {
         cup->setName("Cup");
         DaxVisibleRect::setPositionAdapted(cup, 402, 371.5f, BorderNone, BorderNone);
         addChild(cup, 1);
@@ -75,7 +77,8 @@ bool SelectLidLayer::init() {
 
     createCupLidsListView();
 
-    const ButtonSpec random[] = {{&randomBtn, "ui/icon/use_5.png", "RandomSelectBtn", {540, 820}, BorderRight, BorderTop}};
+    const ButtonSpec random[] = {
+        {&randomBtn, "ui/icon/use_5.png", "RandomSelectBtn", {540, 820}, BorderRight, BorderTop}};
     addButtonTable(random, 1, [this](Ref* sender, int event) { btnClicked(sender, event); });
     setRandomEnabled(false);  // until the intro glide is over
     showNextBtn();
@@ -123,8 +126,9 @@ void SelectLidLayer::changeLid(int index) {
     // From the lid's lower-left corner to the right edge of the real screen.
     const float dx = lid ? DaxVisibleRect::getRealDesignSize().width - lid->getBoundingBox().origin.x : 0;
     auto swing = [this](float by, float degrees) {
-        if (lid) lid->runAction(Spawn::create(MoveBy::create(kSwing, Vec2(by, 0)), RotateBy::create(kSwing, degrees),
-                                              nullptr));
+        if (lid)
+            lid->runAction(
+                Spawn::create(MoveBy::create(kSwing, Vec2(by, 0)), RotateBy::create(kSwing, degrees), nullptr));
     };
     runAction(Sequence::create(CallFunc::create([swing, dx] {
                                    SoundPlayer::playEffectByFile("sound/lidcome.mp3", false);

@@ -48,6 +48,7 @@ public:
     int getSelectedIndex() const { return selectedIndex; }
     bool isChanging() const { return changing; }
 
+protected:
     SelectLidLayer() = default;
 
 private:

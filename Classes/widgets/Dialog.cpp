@@ -59,6 +59,10 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
         textLabel->setWidth(kTextWidth);
         textLabel->setAlignment(TextHAlignment::CENTER);
         textLabel->setPosition(midX, 265);
+        // A text taller than the room between the buttons and the frame's
+        // top shrinks to fit instead of running over the frame.
+        const float height = textLabel->getContentSize().height;
+        if (height > kTextHeight) textLabel->setScale(kTextHeight / height);
         frame->addChild(textLabel);
     } else {
         logWithTag(LogLevel::Warning, "Dialog", "no font %s, the message \"%s\" is not shown", kFont, text.c_str());

@@ -44,6 +44,7 @@ public:
 
     static constexpr uint8_t kOverlayAlpha = 150;
     static constexpr float kTextWidth = 400;
+    static constexpr float kTextHeight = 180;
 
 protected:
     ENGINE_CREATE_ACCESS;

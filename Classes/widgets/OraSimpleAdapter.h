@@ -30,6 +30,8 @@ public:
     void setScaleValue(float value) { scale = value; }
     float getScaleValue() const { return scale; }
 
+protected:
+    ENGINE_CREATE_ACCESS;
     OraSimpleAdapter() = default;
     bool init(const Sprites& normal, const Sprites& selected, const Sprites& disabled);
 

@@ -24,6 +24,8 @@ public:
     const std::string& getBehindName() const { return behindName; }
     const std::string& getFrontName() const { return frontName; }
 
+protected:
+    ENGINE_CREATE_ACCESS;
     ShapeUnitSprite() = default;
 
 private:

@@ -122,9 +122,10 @@ public:
     bool m_SwallowEvent = true;
     engine::EventListenerTouchOneByOne* m_TouchListener = nullptr;
 
+protected:
+    ENGINE_CREATE_ACCESS;
     VelGridView() = default;
 
-protected:
     void layoutView();
     void menuCallback(engine::Ref* sender);
     // Snaps the list to a whole number of steps from where the drag began;

@@ -9,6 +9,19 @@ set(args --headless --script "${SCRIPT}" --screenshot-dir "${OUT}" --seed 7)
 if(SIZE)
   list(APPEND args --size "${SIZE}")
 endif()
+# STORE_SQL: SQL that fills the store before the run (a player's earlier
+# saves); the run then uses a data folder of its own beside OUT.
+if(STORE_SQL)
+  find_program(SQLITE3 sqlite3 REQUIRED)
+  set(data "${OUT}-data")
+  file(REMOVE_RECURSE "${data}")
+  file(MAKE_DIRECTORY "${data}")
+  execute_process(COMMAND "${SQLITE3}" "${data}/UserDefault.sqlite" INPUT_FILE "${STORE_SQL}" RESULT_VARIABLE sql_status)
+  if(NOT sql_status EQUAL 0)
+    message(FATAL_ERROR "could not fill the store from ${STORE_SQL}")
+  endif()
+  list(APPEND args --data-dir "${data}")
+endif()
 # EXTRA_ARGS: more options, comma-separated; WORKDIR: where the game runs
 # (relative options are taken from there).
 if(EXTRA_ARGS)
@@ -71,5 +84,23 @@ string(REPLACE "," ";" EXPECT_FILES "${EXPECT_FILES}")
 foreach(f IN LISTS EXPECT_FILES)
   if(NOT EXISTS "${WORKDIR}/${f}")
     message(FATAL_ERROR "${WORKDIR}/${f} was not written; output:\n${all}")
+  endif()
+endforeach()
+# GOLDEN: shots (comma-separated) compared with their references in
+# GOLDEN_DIR by GOLDEN_TOOL; with FROSTCUP_GOLDEN_REFRESH=1 in the
+# environment the references are written from the shots instead.
+string(REPLACE "," ";" GOLDEN "${GOLDEN}")
+foreach(shot IN LISTS GOLDEN)
+  if(DEFINED ENV{FROSTCUP_GOLDEN_REFRESH} AND "$ENV{FROSTCUP_GOLDEN_REFRESH}" STREQUAL "1")
+    file(MAKE_DIRECTORY "${GOLDEN_DIR}")
+    set(mode update)
+  else()
+    set(mode check)
+  endif()
+  execute_process(COMMAND "${GOLDEN_TOOL}" ${mode} "${OUT}/${shot}" "${GOLDEN_DIR}/${shot}"
+    RESULT_VARIABLE golden_status OUTPUT_VARIABLE golden_out ERROR_VARIABLE golden_err)
+  message(STATUS "${golden_out}${golden_err}")
+  if(NOT golden_status EQUAL 0)
+    message(FATAL_ERROR "golden picture ${shot}: ${golden_out}${golden_err}")
   endif()
 endforeach()

@@ -141,6 +141,16 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
     return before;
 }
 
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::getClaimants(const Touch* touch) const {
+    std::vector<EventListenerTouchOneByOne*> out;
+    for (auto* base : _listeners) {
+        if (base->_type != EventListener::Type::TOUCH_ONE_BY_ONE || !base->_registered) continue;
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+        if (l->hasClaimed(touch)) out.push_back(l);
+    }
+    return out;
+}
+
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!event) return;
     switch (event->getType()) {

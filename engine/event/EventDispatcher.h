@@ -37,6 +37,9 @@ public:
     void setSceneGraphRoot(Node* root) { _root = root; }
 
     size_t getListenerCount() const { return _listeners.size(); }
+    // The registered touch listeners holding this touch (they claimed it when
+    // it began), in the order they were added. Lets tools see who got a tap.
+    std::vector<EventListenerTouchOneByOne*> getClaimants(const Touch* touch) const;
 
 private:
     // Listeners that may receive the event, in delivery order.

@@ -231,6 +231,12 @@ TEST_F(DialogTest, DarkensTheWholeScreenAndLaysOutTheText) {
         EXPECT_GE(g.getMinX(), -0.5f);
         EXPECT_LE(g.getMaxX(), 400.5f);
     }
+    // Five lines at 40 points would run over the frame's top: the text shrinks
+    // to the room between the buttons (up to y 140) and the top edge.
+    const float height = label->getContentSize().height * label->getScale();
+    EXPECT_LE(height, Dialog::kTextHeight + 0.5f);
+    EXPECT_GE(label->getPositionY() - height / 2, 140.f);
+    EXPECT_LE(label->getPositionY() + height / 2, 400.f);
 }
 
 TEST_F(DialogTest, OverlayCoversTheStretchedScreenOnATallDevice) {

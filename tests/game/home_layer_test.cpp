@@ -171,7 +171,9 @@ TEST_F(HomeScene, MoreGamesAsksTheHostAndStaysHome) {
 TEST_F(HomeScene, PlayFadesToTheCupSelectionWithTheStartSound) {
     game->clearAudioCalls();
     game->tap(kPlayAt);
-    EXPECT_EQ(game->lastAudioArg("playEffect"), "sound/start.mp3");
+    // The cup scene's own sound follows as it enters.
+    const auto& calls = game->audioCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), AudioCall{"playEffect", "sound/start.mp3"}), calls.end());
     EXPECT_TRUE(game->log().contains("---game start---"));
     EXPECT_TRUE(game->log().contains("Enter Select Cup Scene"));
     auto* fade = dynamic_cast<TransitionFade*>(game->runningScene());

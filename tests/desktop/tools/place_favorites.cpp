@@ -60,10 +60,12 @@ void add(RenderTexture* into, const std::string& file, Vec2 at, float scale = 1.
 }
 
 std::string scenePicture(int i) {
-    return i < 5 ? "deco/scenes/free/scenes" + std::to_string(i) + ".jpg" : "deco/scenes/scenes" + std::to_string(i) + ".jpg";
+    return i < 5 ? "deco/scenes/free/scenes" + std::to_string(i) + ".jpg"
+                 : "deco/scenes/scenes" + std::to_string(i) + ".jpg";
 }
 std::string strawPicture(int i) {
-    return i < 5 ? "deco/straw/free/straw" + std::to_string(i) + ".png" : "deco/straw/straw" + std::to_string(i) + ".png";
+    return i < 5 ? "deco/straw/free/straw" + std::to_string(i) + ".png"
+                 : "deco/straw/straw" + std::to_string(i) + ".png";
 }
 
 }  // namespace
@@ -98,8 +100,8 @@ int main(int argc, char** argv) {
     int saved = 0;
     for (int i = 0; i < count; ++i) {
         const Drink& d = drinks[i % std::size(drinks)];
-        RenderTexture* rt = RenderTexture::create(int(real.width), int(real.height), RenderTexture::PixelFormat::RGBA8888,
-                                                  RenderTexture::DEPTH24_STENCIL8);
+        RenderTexture* rt = RenderTexture::create(
+            int(real.width), int(real.height), RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
         if (!rt) return 1;
         const std::string cup = "cup/cup" + std::to_string(d.cup), lid = "lid/lid" + std::to_string(d.lid);
         rt->beginWithClear(1, 1, 1, 1);
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
         add(rt, lid + "_front.png", Vec2(361.5f, 570.5f));
         add(rt, d.sticker, Vec2(250, 300), 0.8f);
         rt->end();
-        FavoriteManager::getInstance()->saveToFavorite(rt, [&](bool ok) { saved += ok; }, "RoDoroza");
+        FavoriteManager::getInstance()->saveToFavorite(
+            rt, [&](bool ok) { saved += ok; }, "RoDoroza");
     }
     std::printf("placed %d of %d drinks in %s\n", saved, count, storage.path.c_str());
     SystemFunctionManager::getInstance()->setHost(nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
@@ -147,7 +148,7 @@ void DecorationLayer::showCategory() {
     categoryGrid->setIgnoreAnchorPointForPosition(false);
     categoryGrid->m_AdjustEnabled = false;
     DaxVisibleRect::setPositionAdapted(categoryGrid, DaxVisibleRect::getDesignCenter().x, 830, BorderNone, BorderTop);
-    categoryGrid->setName("CategoryGrid");
+    categoryGrid->setName("category");  // its items: "categoryItem0" ...
     addChild(categoryGrid, 9);
     categoryGrid->setAdapter(categoryAdapter);
     categoryGrid->setItemClickCall([this](int tag, MenuItem* item, int index) { categoryClicked(tag, item, index); });

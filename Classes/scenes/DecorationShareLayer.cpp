@@ -26,9 +26,9 @@
 #include "ui/ControlButton.h"
 #include "utils/YpoSystemFunction.h"
 #include "widgets/FillMaterialModel.h"
+#include "widgets/QuillHelper.h"
 #include "widgets/ShadeSprite.h"
 #include "widgets/ShapeUnitSprite.h"
-#include "widgets/QuillHelper.h"
 
 using namespace engine;
 
@@ -276,8 +276,9 @@ void DecorationShareLayer::btnClicked(Ref* sender, int) {
 void DecorationShareLayer::emailClicked(Ref*) {
     Director* director = Director::getInstance();
     const Size size = containerLayer->getContentSize();
-    RenderTexture* picture = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
-                                                   RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+    RenderTexture* picture =
+        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
+                              RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
     const std::string path = emailPicturePath();
     if (picture) {
         picture->beginWithClear(0, 0, 0, 0);
@@ -304,8 +305,9 @@ void DecorationShareLayer::sendEmail(float) {
 
 void DecorationShareLayer::favoriteClicked(Ref*) {
     const Size real = DaxVisibleRect::getRealDesignSize();
-    RenderTexture* picture = RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height),
-                                                   RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+    RenderTexture* picture =
+        RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height),
+                              RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
     if (!picture) {
         log("Save Picture Failed!!!");
         return;

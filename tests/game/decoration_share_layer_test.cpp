@@ -212,10 +212,8 @@ class ShareLeaveTest : public ShareScene, public ::testing::WithParamInterface<L
 TEST_P(ShareLeaveTest, StartOverAsksAndYesGoesHome) {
     const LeaveCase& c = GetParam();
     DecorationShareLayer* l = share();
-    if (c.backKey)
-        game->key(6);
-    else
-        tapNode(l->getHomeBtn());
+    if (c.backKey) game->key(6);
+    else tapNode(l->getHomeBtn());
     ASSERT_NE(l->getDialog(), nullptr);
     EXPECT_EQ(l->getDialog()->getTag(), c.backKey ? BaseLayer::kBackDialogTag : DecorationShareLayer::kHomeTag);
     tapNode(c.yes ? l->getDialog()->getYesButton() : l->getDialog()->getNoButton());

@@ -104,6 +104,17 @@ TEST(MonkeySoak, RandomPlayNeverCrashesLosesCoinsOrPilesUpScenes) {
             game.reset();
             game = bootGame(size[0], size[1]);
         }
+        // Reaching decoration by play takes a whole mini-game without one
+        // stray back key; every 45 s a monkey that has not got to the end of
+        // the road yet is put on it, as a player who played on would be: into
+        // decoration, or from decoration on to the share scene.
+        if (f > 0 && f % (45 * 60) == 0 && !visited.count("DecorationShareLayer")) {
+            Scene* running = Director::getInstance()->getRunningScene();
+            const bool decorating = running && !running->getChildren().empty() &&
+                                    running->getChildren().front()->getName() == "DecorationLayer";
+            if (decorating) GameController::getInstance()->enterDecorationShareScene();
+            else GameController::getInstance()->enterDecorationScene();
+        }
         const int a = action(rng);
         if (a < 3) {
             std::vector<Vec2> tappable;
@@ -144,7 +155,7 @@ TEST(MonkeySoak, RandomPlayNeverCrashesLosesCoinsOrPilesUpScenes) {
     EXPECT_GE(visited.size(), 3u) << names;
     if (seconds >= 300) {
         for (const char* scene : {"LoadingLayer", "HomeLayer", "SelectCupLayer", "SelectLidLayer", "CollectJuiceLayer",
-                                  "GameLayer", "FavoriteLayer"})
+                                  "GameLayer", "FavoriteLayer", "DecorationLayer", "DecorationShareLayer"})
             EXPECT_TRUE(visited.count(scene)) << scene << " never visited; seen:" << names << " (seed " << seed << ")";
     }
 }

@@ -14,6 +14,7 @@
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
+#include "platform/FileUtils.h"
 #include "scenes/GameFailedLayer.h"
 #include "scenes/GamePauseLayer.h"
 #include "scenes/GameSuccessfulLayer.h"
@@ -60,7 +61,8 @@ std::string nailPicture(int kind, int style) {
 // never takes a node out of the game.
 Sprite* pictureOrEmpty(const std::string& image) {
     if (Sprite* sprite = Sprite::create(image)) return sprite;
-    logWithTag(LogLevel::Warning, "GameLayer", "picture %s is missing", image.c_str());
+    if (FileUtils::getInstance()->isFirstReportOf(image))
+        logWithTag(LogLevel::Warning, "GameLayer", "picture %s is missing", image.c_str());
     return Sprite::create();
 }
 
@@ -118,7 +120,8 @@ bool GameLayer::init() {
         timeLabel->setPosition(clock->getPositionX() - 18, clock->getPositionY() + 6);
         addChild(timeLabel, 10);
     } else {
-        logWithTag(LogLevel::Warning, "GameLayer", "no font %s, the clock shows no number", kFont);
+        if (FileUtils::getInstance()->isFirstReportOf(kFont))
+            logWithTag(LogLevel::Warning, "GameLayer", "no font %s, the clock shows no number", kFont);
     }
 
     addNails();

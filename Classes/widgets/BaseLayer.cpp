@@ -11,6 +11,7 @@
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
+#include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "ui/Label.h"
 #include "widgets/QuillHelper.h"
@@ -80,7 +81,8 @@ void BaseLayer::addButtons() {
     coinBg = Sprite::create("ui/icon/shuzi.png");
     if (!coinBg) {
         // The number still shows where the board would be.
-        logWithTag(LogLevel::Warning, "BaseLayer", "no ui/icon/shuzi.png, the coin counter has no board");
+        if (FileUtils::getInstance()->isFirstReportOf("ui/icon/shuzi.png"))
+            logWithTag(LogLevel::Warning, "BaseLayer", "no ui/icon/shuzi.png, the coin counter has no board");
         coinBg = Sprite::create();
     }
     DaxVisibleRect::setPositionAdapted(coinBg, 564, 929, BorderRight, BorderTop);
@@ -93,7 +95,8 @@ void BaseLayer::addButtons() {
         coinLabel->setPosition(coinBg->getPositionX() - 17, coinBg->getPositionY() + 4);
         addChild(coinLabel, 10);
     } else {
-        logWithTag(LogLevel::Warning, "BaseLayer", "no font %s, the coin balance is not shown", kFont);
+        if (FileUtils::getInstance()->isFirstReportOf(kFont))
+            logWithTag(LogLevel::Warning, "BaseLayer", "no font %s, the coin balance is not shown", kFont);
     }
 }
 

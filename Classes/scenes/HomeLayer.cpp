@@ -154,11 +154,29 @@ void HomeLayer::givePlayButtonAStandIn() {
     playBtn->setPreferredSize(Size(kStandInPlaySize, kStandInPlaySize));
 }
 
+namespace {
+
+const int kWiggleTag = 0x5711;
+
+// A quick shake, started afresh on every tap (the button's own press zoom keeps the scale).
+void wiggle(Node* node) {
+    node->stopActionByTag(kWiggleTag);
+    node->setRotation(0);
+    Action* shake = Sequence::create(RotateTo::create(0.06f, -10), RotateTo::create(0.1f, 9),
+                                     RotateTo::create(0.08f, -5), RotateTo::create(0.06f, 0), nullptr);
+    shake->setTag(kWiggleTag);
+    node->runAction(shake);
+}
+
+}  // namespace
+
 void HomeLayer::btnClicked(Ref* sender, int) {
     auto* node = dynamic_cast<Node*>(sender);
     if (!node) return;
     const std::string& name = node->getName();
     if (name == "MoreBtn") {
+        // Where no page of more games can open (the desktop), the tap still gets an answer.
+        wiggle(node);
         YpoSystemFunction().showMoreGame();
     } else if (name == "PlayBtn") {
         log("---game start---");

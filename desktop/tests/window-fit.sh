@@ -48,7 +48,14 @@ done
 SDL_AUDIODRIVER=dummy "$frostcup" --size ${frame_w}x${frame_h} --mute --seed 7 --data-dir "$out/data" >"$out/game.log" 2>&1 &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --name '^Frostcup$' | head -1)
-sleep 7  # the loading screen runs 4.5 s of real time
+# wait_for_log TEXT SECONDS: until the game's log has a line with TEXT.
+wait_for_log() {
+  for _ in $(seq $(($2 * 10))); do grep -q "$1" "$out/game.log" && return 0; sleep 0.1; done
+  return 1
+}
+# The loading screen runs 4.5 s of real time; a busy machine may take longer.
+wait_for_log "Home Scene" 60 || { echo "window-fit: the home screen never came"; exit 1; }
+sleep 1
 
 fail=0
 # fit W H -> "X Y SHOWN_W SHOWN_H": the frame scaled to fit W x H, centred.
@@ -115,8 +122,7 @@ read -r x y w h < <(fit 1920 1080)
 cx=$(awk -v x="$x" -v w="$w" 'BEGIN { print int(x + 271 * w / 540) }')
 cy=$(awk -v y="$y" -v h="$h" 'BEGIN { print int(y + 652 * h / 960) }')
 xdotool mousemove "$cx" "$cy" click 1
-sleep 1.5
-if grep -q "Enter Select Cup Scene" "$out/game.log"; then
+if wait_for_log "Enter Select Cup Scene" 10; then
   echo "window-fit: a click at $cx,$cy on the full screen picture pressed play"
 else
   echo "window-fit: a click at $cx,$cy did not reach the play button"

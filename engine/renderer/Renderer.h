@@ -113,6 +113,13 @@ private:
     std::vector<Command> _commands, _executing, _merged;
     std::vector<V3F_C4B_T2F_Quad> _quads, _mergedQuads;
     std::vector<Piece> _pieces;
+    // Vertex buffers used in turn, one per pass: a pass writes into a buffer
+    // the driver finished reading frames ago, so it neither waits nor
+    // allocates a fresh store each frame.
+    static constexpr int kVertexBuffers = 3;
+    unsigned _vbos[kVertexBuffers] = {};
+    size_t _vboCapacity[kVertexBuffers] = {};
+    int _nextVbo = 0;
     unsigned _vbo = 0, _ibo = 0, _immediateVbo = 0;
     unsigned _drawCalls = 0, _drawnQuads = 0;
     bool _batching = true;

@@ -356,7 +356,10 @@ TEST_P(StoreFaultTest, AtStartUpTheFileIsLeftAloneAndPlayGoesOnFromMemory) {
     EXPECT_TRUE(logs().empty()) << logs().front();
 }
 
-TEST_P(StoreFaultTest, DuringPlayTheGameKeepsItsValuesInMemory) {
+// The disk failing in the middle of a run (it fills up, or starts to fail).
+class StoreFaultDuringPlayTest : public StoreFaultTest {};
+
+TEST_P(StoreFaultDuringPlayTest, TheGameKeepsItsValuesInMemory) {
     store()->setIntegerForKey("coincount", 1234);
     ASSERT_TRUE(store()->flush());
 
@@ -367,17 +370,23 @@ TEST_P(StoreFaultTest, DuringPlayTheGameKeepsItsValuesInMemory) {
         store()->flush();
     }
     store()->setStringForKey("cup", "111");
-    EXPECT_EQ(store()->getIntegerForKey("coincount"), 1250);
+    EXPECT_EQ(store()->getIntegerForKey("coincount"), 1250) << "coins change while the game runs";
     EXPECT_EQ(store()->getStringForKey("cup"), "111");
-    const bool failed = store()->isKeptInMemory();
-    EXPECT_EQ(logs().size(), failed ? 1u : 0u) << "at most one line for the whole run";
+    EXPECT_TRUE(store()->isKeptInMemory());
+    EXPECT_EQ(logs().size(), 1u) << "one line for the whole run";
     UserDefault::destroyInstance();
 
     _vfs.setFault(frosttest::StoreFault::None);
     EXPECT_TRUE(filesMovedAside().empty());
-    const int stored = store()->getIntegerForKey("coincount");
-    EXPECT_TRUE(stored == 1234 || (!failed && stored == 1250)) << stored;
+    EXPECT_EQ(store()->getIntegerForKey("coincount"), 1234) << "the file holds the last value it took";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoreFaultDuringPlayTest,
+                         ::testing::Values(FaultCase{frosttest::StoreFault::DiskFull, true},
+                                           FaultCase{frosttest::StoreFault::IoError, false}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return frosttest::faultName(info.param.fault);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreFaultTest,
                          ::testing::Values(FaultCase{frosttest::StoreFault::DiskFull, true},

@@ -1,10 +1,14 @@
-// Draw calls per scene of the game: boots it headless at 640 x 960 on the
-// content pack and walks loading, home, the exit dialog, the cup stand-in
-// and the nail mini-game (intro, play, pause, success), and prints the most
-// draw calls any frame of each stage took. The renderer counts them.
+// Draw calls and memory per scene of the game: boots it headless on the
+// content pack and walks loading, home, the exit dialog, the cup stand-in,
+// the nail mini-game (intro, play, pause, success) and on to the decoration
+// stand-in. Printed per stage: the most draw calls any frame took (the
+// renderer counts them) and the process's peak resident memory above the
+// GL baseline: the same process after the GL context is up and has drawn,
+// so Mesa and LLVM are loaded, before the game starts.
 // Options: --size=WxH, --no-atlas (small pictures get textures of their own).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <typeinfo>
@@ -24,13 +28,28 @@ struct Stage {
     unsigned maxCalls = 0;
     unsigned maxQuads = 0;
     int frames = 0;
+    long peakKiB = 0;  // process peak resident memory at the stage's end
 };
+
+// A field of /proc/self/status in KiB (VmRSS, VmHWM).
+long statusKiB(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long value = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') value = std::atol(line + n + 1);
+    std::fclose(f);
+    return value;
+}
 
 class Walk {
 public:
     explicit Walk(frosttest::GameHarness& game) : _game(game) {}
 
     void stage(const std::string& name) {
+        if (!_stages.empty()) _stages.back().peakKiB = statusKiB("VmHWM");
         _stages.push_back({name});
         Scene* s = _game.runningScene();
         Node* root = s && !s->getChildren().empty() ? s->getChildren()[0] : nullptr;
@@ -71,6 +90,7 @@ public:
             frame();
         }
     }
+    void finish() { _stages.back().peakKiB = statusKiB("VmHWM"); }
     const std::vector<Stage>& stages() const { return _stages; }
 
 private:
@@ -110,6 +130,22 @@ int main(int argc, char** argv) {
     o.launch = false;
     frosttest::GameHarness game(o);
     Director::getInstance()->getTextureCache()->setAtlasEnabled(atlas);
+    // The GL baseline: a frame drawn, so the driver and its shader compiler are in.
+    long baselineKiB = 0;
+    {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(10, 20, 30, 255)));
+        Director::getInstance()->runWithScene(scene);
+        game.frame();
+        game.frame();
+        AutoreleasePool::current()->clear();
+        baselineKiB = statusKiB("VmRSS");
+        // Peak resident memory counts from here (writing 5 resets it).
+        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+    }
     game.launch();
     srand48(7);
     Walk walk(game);
@@ -141,6 +177,10 @@ int main(int argc, char** argv) {
     walk.hitNails(10.0f);
     walk.stage("mini-game success");
     walk.seconds(4.0f);
+    walk.tap(440, 350);  // next
+    walk.stage("decoration stand-in");
+    walk.seconds(2.0f);
+    walk.finish();
 
     std::map<std::string, Stage> merged;
     std::vector<std::string> order;
@@ -151,16 +191,22 @@ int main(int argc, char** argv) {
             it->second.maxCalls = std::max(it->second.maxCalls, s.maxCalls);
             it->second.maxQuads = std::max(it->second.maxQuads, s.maxQuads);
             it->second.frames += s.frames;
+            it->second.peakKiB = std::max(it->second.peakKiB, s.peakKiB);
         }
     }
-    std::printf("draw calls per stage at %dx%d%s (most in any frame)\n", width, height, atlas ? "" : ", no atlas");
-    std::printf("%-20s %10s %10s %8s\n", "stage", "draw calls", "quads", "frames");
+    std::printf("stages at %dx%d%s: most draw calls in a frame, peak memory above the GL baseline (%.1f MiB)\n", width,
+                height, atlas ? "" : ", no atlas", baselineKiB / 1024.0);
+    std::printf("%-20s %10s %10s %8s %10s\n", "stage", "draw calls", "quads", "frames", "MiB");
     unsigned worst = 0;
+    long peak = 0;
     for (const auto& name : order) {
         const Stage& s = merged[name];
-        std::printf("%-20s %10u %10u %8d\n", name.c_str(), s.maxCalls, s.maxQuads, s.frames);
+        std::printf("%-20s %10u %10u %8d %10.1f\n", name.c_str(), s.maxCalls, s.maxQuads, s.frames,
+                    (s.peakKiB - baselineKiB) / 1024.0);
         worst = std::max(worst, s.maxCalls);
+        peak = std::max(peak, s.peakKiB);
     }
-    std::printf("most: %u draw calls\n", worst);
+    std::printf("most: %u draw calls; the game's own memory at its peak: %.1f MiB (peak %.1f - baseline %.1f MiB)\n",
+                worst, (peak - baselineKiB) / 1024.0, peak / 1024.0, baselineKiB / 1024.0);
     return 0;
 }

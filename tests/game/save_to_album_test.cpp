@@ -44,7 +44,8 @@ TEST_P(SaveToAlbum, OnlyABareNameIsWrittenIntoStorage) {
     ASSERT_TRUE(image.initWithRawData(pixels.data(), pixels.size(), 4, 4));
 
     int heard = -1;
-    YpoSystemFunction().saveToAlbum(&image, [&](bool ok) { heard = ok; }, GetParam().fileName);
+    YpoSystemFunction().saveToAlbum(
+        &image, [&](bool ok) { heard = ok; }, GetParam().fileName);
     EXPECT_EQ(heard, GetParam().saved ? 1 : 0);
     if (GetParam().saved) {
         EXPECT_TRUE(fs::exists(storage + "/" + GetParam().fileName));
@@ -67,6 +68,7 @@ TEST(SaveToAlbumWithoutHost, SavesNothing) {
     engine::Image image;
     ASSERT_TRUE(image.initWithRawData(pixels.data(), pixels.size(), 4, 4));
     int heard = -1;
-    YpoSystemFunction().saveToAlbum(&image, [&](bool ok) { heard = ok; }, "drink.png");
+    YpoSystemFunction().saveToAlbum(
+        &image, [&](bool ok) { heard = ok; }, "drink.png");
     EXPECT_EQ(heard, 0);
 }

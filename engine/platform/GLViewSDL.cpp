@@ -230,7 +230,7 @@ void GLViewSDL::updateWindowPixels() {
                    static_cast<int>(_fit.getShownRect().size.height));
 }
 
-Vec2 GLViewSDL::windowToFrame(float x, float y) const {
+Vec2 GLViewSDL::windowToPixels(float x, float y) const {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(_window, &dw, &dh);
     SDL_GetWindowSize(_window, &ww, &wh);
@@ -349,7 +349,7 @@ void GLViewSDL::handleEvent(const SDL_Event& event) {
 
 void GLViewSDL::mouseTouch(TouchPhase phase, int windowX, int windowY) {
     const int id = 0;
-    Vec2 p = windowToFrame(static_cast<float>(windowX), static_cast<float>(windowY));
+    Vec2 p = windowToPixels(static_cast<float>(windowX), static_cast<float>(windowY));
     if (!touchInFrame(phase, p)) {
         _mouseDown = false;  // a press on a bar is no touch; its release must not be one either
         return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "base/Log.h"
 #include "renderer/GL.h"
@@ -19,9 +20,7 @@ constexpr size_t kMaxQuadsPerDraw = 65536 / 4;
 // How many earlier draws a draw may move back past to join its batch.
 constexpr size_t kMoveWindow = 64;
 
-struct Bounds {
-    float minX, minY, maxX, maxY;
-};
+using Bounds = Renderer::Bounds;
 Bounds boundsOf(const V3F_C4B_T2F_Quad* quads, size_t count) {
     Bounds b{quads[0].bl.x, quads[0].bl.y, quads[0].bl.x, quads[0].bl.y};
     for (size_t i = 0; i < count; ++i)
@@ -79,6 +78,23 @@ bool Renderer::initGL() {
 void Renderer::beginFrame() {
     _drawCalls = 0;
     _drawnQuads = 0;
+    _culledQuads = 0;
+}
+
+bool Renderer::isOutsideTarget(const Bounds& b) const {
+    // Quads wholly outside the target's clip volume draw no pixel: a pager's
+    // far pages, a list scrolled away. Only for a flat (orthographic) projection.
+    const float* m = _target.projection.m;
+    if (m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+    float minX = 2, maxX = -2, minY = 2, maxY = -2;
+    for (const auto& [x, y] : {std::pair{b.minX, b.minY}, {b.maxX, b.minY}, {b.minX, b.maxY}, {b.maxX, b.maxY}}) {
+        const float cx = m[0] * x + m[4] * y + m[12], cy = m[1] * x + m[5] * y + m[13];
+        minX = std::min(minX, cx);
+        maxX = std::max(maxX, cx);
+        minY = std::min(minY, cy);
+        maxY = std::max(maxY, cy);
+    }
+    return maxX < -1 || minX > 1 || maxY < -1 || minY > 1;
 }
 
 void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* texture, GLProgramState* state,
@@ -86,6 +102,10 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
     if (!count || !state) return;
     unsigned name = texture ? texture->getName() : 0;
     const Bounds b = boundsOf(quads, count);
+    if (isOutsideTarget(b)) {
+        _culledQuads += static_cast<unsigned>(count);
+        return;
+    }
     if (_batching && !_commands.empty()) {
         Command& last = _commands.back();
         if (last.kind == Command::Kind::QUADS && last.textureName == name && last.state == state &&

@@ -67,6 +67,8 @@ public:
     void beginFrame();
     unsigned getDrawCalls() const { return _drawCalls; }
     unsigned getDrawnQuads() const { return _drawnQuads; }
+    // Quads dropped because they lay wholly outside the render target.
+    unsigned getCulledQuads() const { return _culledQuads; }
     // Disables merging and moving (for the batching benchmark's reference path).
     void setBatchingEnabled(bool on) { _batching = on; }
 
@@ -77,7 +79,12 @@ public:
     // The pending queue (for tests).
     size_t getQueuedCommandCount() const { return _commands.size(); }
 
+    struct Bounds {
+        float minX, minY, maxX, maxY;
+    };
+
 private:
+    bool isOutsideTarget(const Bounds& b) const;
     struct Command {
         enum class Kind { QUADS, CUSTOM } kind;
         size_t firstQuad = 0, quadCount = 0;
@@ -121,7 +128,7 @@ private:
     size_t _vboCapacity[kVertexBuffers] = {};
     int _nextVbo = 0;
     unsigned _vbo = 0, _ibo = 0, _immediateVbo = 0;
-    unsigned _drawCalls = 0, _drawnQuads = 0;
+    unsigned _drawCalls = 0, _drawnQuads = 0, _culledQuads = 0;
     bool _batching = true;
     bool _rendering = false;
     Target _target{}, _defaultTarget{};

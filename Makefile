@@ -1,13 +1,14 @@
-# The two commands a newcomer needs: `make run` plays the game, `make test`
-# builds and passes the tests. Both install missing Debian packages first.
+# Shortcuts for working on the game. The two commands a newcomer needs are
+# scripts/play and scripts/test (they need no make); `make run` and `make test`
+# call them.
 PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: run test bench assets build deps configure asan fuzz clean
+.PHONY: run test bench assets build deps configure asan soak fuzz durability clean
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps --test
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -15,16 +16,31 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@scripts/run-game $(BUILD) $(ARGS)
+run:
+	@PRESET=$(PRESET) JOBS=$(JOBS) scripts/play $(ARGS)
 
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+test:
+	@PRESET=$(PRESET) JOBS=$(JOBS) scripts/test
 
 asan:
 	@$(MAKE) test PRESET=asan
 
-bench: build
+# The monkey for an hour of game time under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the suite runs a 5-minute one).
+SOAK_SECONDS ?= 3600
+soak:
+	@$(MAKE) build PRESET=asan
+	@cd build/asan && FROSTCUP_MONKEY_SECONDS=$(SOAK_SECONDS) ctest -R MonkeySoak --output-on-failure --timeout 7200 -V | grep -E "monkey|Passed|Failed|tests passed"
+
+# The SIGKILL durability trial at length (ctest runs 60 trials).
+TRIALS ?= 3000
+durability: build
+	@$(BUILD)/tests/kill_trial --trials $(TRIALS)
+
+bench:
+	@scripts/install-deps --test
+	@cmake --preset $(PRESET) -DFROSTCUP_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD)
 
 assets:

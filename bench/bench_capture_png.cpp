@@ -1,6 +1,7 @@
 // Capture and save of a 640x1137 screen: a busy scene drawn into a render
 // texture, read back into an Image (rows top-down), then PNG-encoded with our
-// fast encoder and with libpng at its default settings, in the same run.
+// fast encoder, with libpng at its default settings and with libpng at its
+// fastest good settings (level 1, Up or Sub filter), in the same run.
 // Reports milliseconds per step and the file sizes (bytes, and the fast
 // encoder's size relative to libpng's).
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "2d/RenderTexture.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "LibpngFast.h"
 #include "base/Director.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
@@ -227,12 +229,34 @@ BENCHMARK_CAPTURE(BM_CaptureAndEncode, libpng_default, &Image::encodePNGReferenc
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_CaptureAndEncode, libpng_level1_up, &benchpng::encodeLibpngLevel1Up)
+    ->ArgName("alpha")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_CaptureAndEncode, libpng_level1_sub, &benchpng::encodeLibpngLevel1Sub)
+    ->ArgName("alpha")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_EncodeOnly, fast, &Image::encodePNG)
     ->ArgName("alpha")
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_EncodeOnly, libpng_default, &Image::encodePNGReference)
+    ->ArgName("alpha")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_EncodeOnly, libpng_level1_up, &benchpng::encodeLibpngLevel1Up)
+    ->ArgName("alpha")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_EncodeOnly, libpng_level1_sub, &benchpng::encodeLibpngLevel1Sub)
     ->ArgName("alpha")
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)

@@ -1,12 +1,14 @@
 // PNG encode and decode of a 640x1137 screen capture: our fast encoder next
 // to libpng at its default settings (level 6, every filter tried per row)
-// and libpng at level 1 with one fixed filter, plus decoding each result.
+// and libpng at level 1 with one fixed filter (Up or Sub), plus decoding each result.
 // Output sizes are reported as counters (bytes, and size relative to libpng's
 // default). The picture is synthetic but built like a game screen: a
 // diagonal sky gradient with a glow, flat outlined shapes, gradient buttons,
 // a grainy drink and scattered sprinkles.
 #include <benchmark/benchmark.h>
 #include <png.h>
+
+#include "LibpngFast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,42 +104,14 @@ const Bytes& capture() {
     return pixels;
 }
 
-// libpng at level 1 with only the Up filter: the cheap libpng setting the
-// fast encoder has to beat on time at a similar size.
-void pngWrite(png_structp png, png_bytep data, size_t n) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + n);
-}
-
-bool encodeLibpngLevel1Up(const Bytes& rgba, Bytes& out) {
-    out.clear();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_bytep> rows(kHeight);
-    for (int y = 0; y < kHeight; ++y) rows[y] = const_cast<png_bytep>(rgba.data() + size_t(y) * kWidth * 4);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, pngWrite, nullptr);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-enum class Encoder { Fast, LibpngDefault, LibpngLevel1Up };
+enum class Encoder { Fast, LibpngDefault, LibpngLevel1Up, LibpngLevel1Sub };
 
 bool encodeWith(Encoder e, const Bytes& rgba, bool withAlpha, Bytes& out) {
     switch (e) {
     case Encoder::Fast: return engine::Image::encodePNG(rgba.data(), kWidth, kHeight, withAlpha, out);
     case Encoder::LibpngDefault: return engine::Image::encodePNGReference(rgba.data(), kWidth, kHeight, withAlpha, out);
-    case Encoder::LibpngLevel1Up: return encodeLibpngLevel1Up(rgba, out);
+    case Encoder::LibpngLevel1Up: return benchpng::encodeLibpngLevel1Up(rgba.data(), kWidth, kHeight, withAlpha, out);
+    case Encoder::LibpngLevel1Sub: return benchpng::encodeLibpngLevel1Sub(rgba.data(), kWidth, kHeight, withAlpha, out);
     }
     return false;
 }
@@ -202,6 +176,7 @@ void BM_SavePremultipliedCapture(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Encode, fast_rgba, Encoder::Fast, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Encode, libpng_default_rgba, Encoder::LibpngDefault, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Encode, libpng_level1_up_rgba, Encoder::LibpngLevel1Up, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, libpng_level1_sub_rgba, Encoder::LibpngLevel1Sub, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Encode, fast_rgb, Encoder::Fast, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Encode, libpng_default_rgb, Encoder::LibpngDefault, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decode, of_fast, Encoder::Fast)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,35 @@ bool isAssetPack(const std::string& dir) {
     return !dir.empty() && fs::is_regular_file(fs::path(dir) / "config" / "cupandlid.plist", ec);
 }
 
-AssetSearch locateAssets(const std::string& explicitDir, const std::string& executablePath) {
+BuildPlaces thisBuildsPlaces() {
+    BuildPlaces p;
+#ifdef FROSTCUP_BUILD_DIR
+    p.buildDir = FROSTCUP_BUILD_DIR;
+#endif
+#ifdef FROSTCUP_SOURCE_ASSETS
+    p.sourceAssets = FROSTCUP_SOURCE_ASSETS;
+#endif
+#ifdef FROSTCUP_INSTALLED_ASSETS
+    p.installedAssets = FROSTCUP_INSTALLED_ASSETS;
+#endif
+#ifdef FROSTCUP_RELATIVE_DATADIR
+    p.relativeDataDir = FROSTCUP_RELATIVE_DATADIR;
+#endif
+    return p;
+}
+
+namespace {
+
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (a.empty() || b.empty()) return false;
+    if (fs::equivalent(a, b, ec)) return true;
+    return a.lexically_normal() == b.lexically_normal();
+}
+
+}  // namespace
+
+AssetSearch locateAssets(const std::string& explicitDir, const std::string& executablePath, const BuildPlaces& places) {
     AssetSearch result;
     if (!explicitDir.empty()) {
         // An explicit folder is used or refused; silently playing another pack would confuse.
@@ -21,17 +49,15 @@ AssetSearch locateAssets(const std::string& explicitDir, const std::string& exec
         return result;
     }
     std::vector<std::string> candidates;
-    if (!executablePath.empty()) {
-        const fs::path bin = fs::path(executablePath).parent_path();
-        candidates.push_back(
-            (bin.parent_path() / FROSTCUP_RELATIVE_DATADIR / "frostcup" / "assets").lexically_normal());
+    const fs::path bin = executablePath.empty() ? fs::path() : fs::path(executablePath).parent_path();
+    const bool inBuildTree = sameFolder(bin, places.buildDir);
+    if (inBuildTree && !places.sourceAssets.empty()) candidates.push_back(places.sourceAssets);
+    if (!inBuildTree) {
+        if (!bin.empty())
+            candidates.push_back(
+                (bin.parent_path() / places.relativeDataDir / "frostcup" / "assets").lexically_normal());
+        if (!places.installedAssets.empty()) candidates.push_back(places.installedAssets);
     }
-#ifdef FROSTCUP_SOURCE_ASSETS
-    candidates.push_back(FROSTCUP_SOURCE_ASSETS);
-#endif
-#ifdef FROSTCUP_INSTALLED_ASSETS
-    candidates.push_back(FROSTCUP_INSTALLED_ASSETS);
-#endif
     for (const std::string& c : candidates) {
         result.searched.push_back(c);
         if (result.found.empty() && isAssetPack(c)) result.found = c;

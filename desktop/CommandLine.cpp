@@ -59,16 +59,19 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& out)
         if (name == "--help" || name == "-h") {
             error = noValue();
             out.help = true;
+        } else if (name == "--version") {
+            error = noValue();
+            out.version = true;
         } else if (name == "--headless") {
             error = noValue();
             out.headless = true;
-        } else if (name == "--fullscreen") {
+        } else if (name == "--fullscreen" || name == "-f") {
             error = noValue();
             out.fullscreen = true;
-        } else if (name == "--windowed") {
+        } else if (name == "--windowed" || name == "-w") {
             error = noValue();
             out.fullscreen = false;
-        } else if (name == "--mute") {
+        } else if (name == "--mute" || name == "-m") {
             error = noValue();
             out.mute = true;
         } else if (name == "--script") {
@@ -79,6 +82,8 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& out)
             error = takeValue(out.assetsDir);
         } else if (name == "--screenshot-dir") {
             error = takeValue(out.screenshotDir);
+        } else if (name == "--audio-out") {
+            error = takeValue(out.audioOut);
         } else if (name == "--size") {
             std::string text;
             error = takeValue(text);
@@ -100,21 +105,32 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& out)
     }
     if (!out.scriptFile.empty() && !out.headless) return "--script runs on the headless back-end: add --headless";
     if (out.headless && out.scriptFile.empty()) return "--headless needs a script to play: --script FILE";
+    if (!out.audioOut.empty() && !out.headless)
+        return "--audio-out records a headless run: add --headless --script FILE";
     return "";
 }
 
+#ifndef FROSTCUP_VERSION
+#define FROSTCUP_VERSION "unknown"
+#endif
+
+std::string versionText() { return std::string("frostcup ") + FROSTCUP_VERSION + "\n"; }
+
 std::string usageText() {
-    return "Usage: frostcup [OPTIONS]\n"
+    return versionText() +
+           "Usage: frostcup [OPTIONS]\n"
            "       frostcup --headless --script FILE [--size WxH] [--screenshot-dir DIR] [--seed N]\n"
+           "                [--audio-out FILE.wav]\n"
            "\n"
            "Make frozen slushies: choose a cup and a lid, fill it at the slush machines,\n"
            "decorate it, then drink it or keep it on the favourites wall.\n"
            "\n"
            "Window:\n"
-           "  --size WxH           window size in pixels (default: 9:16, 90% of the screen height)\n"
-           "  --fullscreen         start full screen (F11 switches while playing)\n"
-           "  --windowed           start in a window (the default)\n"
-           "  --mute               sound off for this run (the saved sound switch is kept)\n"
+           "  --size WxH           the game's frame in pixels (default: 9:16, 90% of the screen\n"
+           "                       height); any window or full screen shows it scaled to fit\n"
+           "  -f, --fullscreen     start full screen (F11 switches while playing)\n"
+           "  -w, --windowed       start in a window (the default)\n"
+           "  -m, --mute           sound off for this run (the saved sound switch is kept)\n"
            "\n"
            "Files:\n"
            "  --data-dir DIR       saves, pictures and settings (default $XDG_DATA_HOME/frostcup,\n"
@@ -127,10 +143,13 @@ std::string usageText() {
            "  --script FILE        the commands to play (see the README)\n"
            "  --screenshot-dir DIR where 'shot NAME' writes NAME.png (default: current directory)\n"
            "  --seed N             seed the random generator with N instead of the clock\n"
+           "  --audio-out FILE.wav write what the run sounds like (music, effects, the sound\n"
+           "                       switch and pauses obeyed), in step with the virtual clock\n"
            "                       (headless size defaults to 640x960; without --data-dir a\n"
            "                       fresh temporary data directory is used)\n"
            "\n"
            "  -h, --help           show this help\n"
+           "      --version        show the version\n"
            "\n"
            "Keys: Escape or Backspace = back, F11 = full screen. Mouse and touch screen play.\n";
 }

@@ -14,11 +14,13 @@ struct WindowSize {
 
 struct Options {
     bool help = false;
+    bool version = false;  // --version
     bool headless = false;
     std::string scriptFile;          // --script FILE (headless)
     std::optional<WindowSize> size;  // --size WxH
-    bool fullscreen = false;         // --fullscreen / --windowed (the last one wins)
-    bool mute = false;               // sound off for this run, not saved
+    bool fullscreen = false;         // -f, --fullscreen / -w, --windowed (the last one wins)
+    bool mute = false;               // -m, --mute: sound off for this run, not saved
+    std::string audioOut;            // --audio-out FILE.wav (headless): the mix as a WAV file
     std::string dataDir;             // --data-dir DIR ("" = the XDG default)
     std::string assetsDir;           // --assets DIR ("" = installed or source-tree pack)
     std::string screenshotDir;       // --screenshot-dir DIR ("" = the current directory)
@@ -31,5 +33,7 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& out)
 std::optional<WindowSize> parseSize(const std::string& text);
 // The --help text.
 std::string usageText();
+// "frostcup 0.1": the --version line (the project's version from the build).
+std::string versionText();
 
 }  // namespace frostcup

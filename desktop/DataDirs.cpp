@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/FileUtils.h"
+
 namespace frostcup {
 
 std::string defaultDataRoot(const char* xdgDataHome, const char* home) {
@@ -12,7 +14,11 @@ std::string defaultDataRoot(const char* xdgDataHome, const char* home) {
 }
 
 DataDirs dataDirsUnder(const std::string& root) {
-    std::string r = root;
+    // Made absolute once, so every path below names the same place whatever
+    // the working directory is later.
+    std::error_code ec;
+    const std::filesystem::path absolute = root.empty() ? std::filesystem::path() : std::filesystem::absolute(root, ec);
+    std::string r = ec || root.empty() ? root : absolute.lexically_normal().string();
     while (r.size() > 1 && r.back() == '/') r.pop_back();
     DataDirs d;
     d.root = r;
@@ -24,11 +30,9 @@ DataDirs dataDirsUnder(const std::string& root) {
 
 std::string createDataDirs(const DataDirs& dirs) {
     for (const std::string& dir : {dirs.root, dirs.writable, dirs.storage}) {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (ec || !std::filesystem::is_directory(dir)) {
-            return "cannot use the data folder " + dir + ": " + (ec ? ec.message() : "not a directory");
-        }
+        std::string error;
+        if (!engine::FileUtils::getInstance()->createDirectory(dir, &error))
+            return "cannot use the data folder " + error;
     }
     return "";
 }

@@ -20,10 +20,12 @@ struct DataDirs {
 // $HOME/.local/share/frostcup; "" when neither variable helps.
 std::string defaultDataRoot(const char* xdgDataHome, const char* home);
 
-// The layout under a given root (no file-system access).
+// The layout under a given root, made absolute (a relative root is taken
+// from the current directory; no file-system access).
 DataDirs dataDirsUnder(const std::string& root);
 
-// Creates the root, the writable and the storage directories (with parents).
+// Creates the root, the writable and the storage directories (with parents,
+// each made here with mode 0700, as the XDG rules ask).
 // Returns "" on success, else a line saying which folder could not be made and why.
 std::string createDataDirs(const DataDirs& dirs);
 

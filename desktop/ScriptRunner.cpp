@@ -46,6 +46,7 @@ void ScriptRunner::frame() {
     _view->pollEvents();
     director->mainLoop(kFrame);
     ++_frames;
+    if (_hooks.afterFrame) _hooks.afterFrame();
 }
 
 void ScriptRunner::frames(float seconds) {
@@ -127,6 +128,9 @@ std::string ScriptRunner::expectNode(const std::string& name) {
 }
 
 std::string ScriptRunner::shot(const std::string& name) {
+    // A run that does not draw every frame draws the current one now.
+    Director* director = Director::getInstance();
+    if (!director->isDrawingEnabled()) director->renderFrame();
     Image image;
     if (!_view->readPixels(image)) return "the screen could not be read back";
     std::string dir = _screenshotDir.empty() ? "." : _screenshotDir;
@@ -211,6 +215,12 @@ std::string ScriptRunner::execute(const ScriptCommand& cmd) {
         _hooks.setCoins(cmd.count);
         frame();  // the counter shows it on the next frame, as after a real change
         return "";
+    case ScriptOp::ExpectCoins: {
+        if (!_hooks.getCoins) return "coins cannot be read in this build";
+        if (_log) _log->clear();
+        const int coins = _hooks.getCoins();
+        return coins == cmd.count ? "" : "the balance is " + std::to_string(coins);
+    }
     case ScriptOp::Quit: _quit = true; return "";
     }
     return "unknown command";

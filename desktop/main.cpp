@@ -3,6 +3,7 @@
 // script off-screen on a virtual clock for QA, demos and tests.
 #include <SDL.h>
 
+#include <signal.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -20,17 +21,20 @@
 #include "LogTap.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "WavRecorder.h"
 #include "WindowPlacement.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "base/UserDefault.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
-#include "frame/SystemFunctionManager.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/GLViewSDL.h"
+#include "platform/Image.h"
+#include "utils/SystemFunctionManager.h"
 
 using namespace frostcup;
 using engine::LogLevel;
@@ -40,12 +44,7 @@ namespace {
 
 const char* const kTag = "frostcup";
 const char* const kTitle = "Frostcup";
-
-// The game's host-services calls, answered by the desktop's logging host.
-struct DesktopSystemFunctions : SystemFunctionHost {
-    void showMoreGame() override { HostServices::getInstance()->showMoreGame(); }
-    void doNewsBlast() override { HostServices::getInstance()->doNewsBlast(); }
-};
+const char* const kWindowIcon = "icons/hicolor/128x128/apps/frostcup.png";
 
 // A headless run without --data-dir plays in a fresh folder, so scripts are
 // reproducible and never touch the player's own saves.
@@ -66,6 +65,36 @@ std::string makeTemporaryDir() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+// SIGTERM, SIGINT or SIGHUP during a headless run: the game ends at the next
+// frame and leaves as on a normal exit (store committed, temporary data
+// folder removed). A second signal ends it at once.
+volatile sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) { g_stopSignal = signal; }
+
+void catchStopSignals() {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler == SIG_IGN) continue;  // started to ignore it (nohup): keep that
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// Checked every frame (a signal during start-up ends the first one).
+void endOnStopSignal() {
+    static int target;
+    engine::Director::getInstance()->getScheduler()->schedule(
+        [](float) {
+            if (g_stopSignal) engine::Director::getInstance()->end();
+        },
+        &target, 0.0f, false, "stop-signal");
 }
 
 // Everything the game writes goes under the data directory; an unusable one
@@ -113,11 +142,14 @@ bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setAssetRoot(assetRoot);
     files->setWritablePath(dirs.writable);
+    // Pictures half-written when an earlier run was killed are never read.
+    const int leftovers = files->removeInterruptedWrites(dirs.writable) + files->removeInterruptedWrites(dirs.storage);
+    if (leftovers > 0)
+        logWithTag(LogLevel::Info, kTag, "removed %d unfinished picture file(s) an interrupted run left", leftovers);
     engine::UserDefault::setStoreFilePath(dirs.storeFile);
     HostServices::getInstance()->setStoragePath(dirs.storage);
-    static DesktopSystemFunctions systemFunctions;
-    SystemFunctionManager::getInstance()->setHost(&systemFunctions);
-    logWithTag(LogLevel::Info, kTag, "content pack %s, data %s", assetRoot.c_str(), dirs.root.c_str());
+    SystemFunctionManager::getInstance()->setHost(HostServices::getInstance());
+    logWithTag(LogLevel::Info, kTag, "content pack %s, data %s", files->getAssetRoot().c_str(), dirs.root.c_str());
     return true;
 }
 
@@ -157,30 +189,76 @@ int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) 
         return 2;
     }
 
+    // The mix is rendered frame by frame in step with the virtual clock, so
+    // what the recording holds at second t is what a player heard at t.
+    WavRecorder recorder;
+    std::vector<float> mix;
+    if (!opt.audioOut.empty()) {
+        const std::string problem = recorder.open(opt.audioOut);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "frostcup: --audio-out: %s\n", problem.c_str());
+            shutDown();
+            return 2;
+        }
+    }
+
     ScriptGameHooks hooks;
+    if (recorder.isOpen())
+        hooks.afterFrame = [&recorder, &mix] {
+            constexpr int kFramesPerTick = WavRecorder::kRate / 60;  // 735: 1/60 s exactly
+            mix.resize(static_cast<size_t>(kFramesPerTick) * WavRecorder::kChannels);
+            engine::SimpleAudioEngine::getInstance()->renderMix(mix.data(), kFramesPerTick);
+            recorder.write(mix.data(), kFramesPerTick);
+        };
     hooks.placeDesignPoint = [](const engine::Vec2& p) {
         return DaxVisibleRect::getPositionAdapted(p, BorderNone, BorderNone);
     };
     hooks.setCoins = [](int coins) { GameController::getInstance()->setCoinsCount(coins); };
+    hooks.getCoins = [] { return GameController::getInstance()->getCoinsCount(); };
     ScriptRunner runner(view, hooks, &logTap, opt.screenshotDir);
+    endOnStopSignal();
+    // Nobody watches a headless run: frames advance the game without being
+    // drawn, and a shot draws the moment it reads the screen. A script then
+    // costs the same at every screen size.
+    engine::Director::getInstance()->setDrawingEnabled(false);
 
     const auto started = std::chrono::steady_clock::now();
     const ScriptResult result = runner.run(script.commands);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     logWithTag(LogLevel::Info, "script", "%s: %d frames (%.2f s of play) in %.2f s", opt.scriptFile.c_str(),
                result.framesRun, result.virtualSeconds, wall);
+    if (g_stopSignal) {
+        std::fprintf(stderr, "frostcup: stopped by signal %d (%s)\n", static_cast<int>(g_stopSignal),
+                     strsignal(g_stopSignal));
+        shutDown();
+        return 128 + g_stopSignal;
+    }
     if (result.exitStatus != 0)
         std::fprintf(stderr, "frostcup: %s:%s\n", quoteForMessage(opt.scriptFile, kQuotedPathBytes).c_str(),
                      result.failure.c_str());
+    int status = result.exitStatus;
+    if (recorder.isOpen()) {
+        const long frames = recorder.framesWritten();
+        if (recorder.close()) {
+            logWithTag(LogLevel::Info, "script", "sound: %s (%.2f s)", opt.audioOut.c_str(),
+                       static_cast<double>(frames) / WavRecorder::kRate);
+        } else {
+            std::fprintf(stderr, "frostcup: --audio-out: %s could not be written whole\n", opt.audioOut.c_str());
+            if (status == 0) status = 1;
+        }
+    }
     shutDown();
-    return result.exitStatus;
+    return status;
 }
 
 int runWindowed(const Options& opt) {
     // Keep video up while measuring the display and opening the window.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    const WindowSize size = opt.size ? *opt.size : (videoUp ? defaultWindowSize() : fitPortraitWindow(0, 0));
+    // The frame's shape is chosen once: --size, else a phone shape that fits
+    // the screen (all of its height when starting full screen).
+    WindowSize size = opt.size.value_or(fitPortraitWindow(0, 0));
+    if (!opt.size && videoUp) size = opt.fullscreen ? fullscreenFrameSize() : defaultWindowSize();
     engine::GLViewSDL* view = engine::GLViewSDL::create(kTitle, size.width, size.height, opt.fullscreen);
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!view) {
@@ -189,6 +267,9 @@ int runWindowed(const Options& opt) {
                      "above); frostcup --headless --script FILE plays without one\n");
         return 2;
     }
+
+    engine::Image icon;
+    if (icon.initWithImageFile(kWindowIcon)) view->setIcon(icon);
 
     DesktopApp app(view, opt.seed, opt.mute);
     // Minimised, hidden or unfocused is the phone's "app in background".
@@ -220,6 +301,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+    if (opt.version) {
+        std::fputs(versionText().c_str(), stdout);
+        return 0;
+    }
 
     // Said before anything is created on disk, in one line, with the way out.
     if (!opt.headless && !engine::GLViewSDL::isDisplayAvailable()) {
@@ -234,7 +319,8 @@ int main(int argc, char** argv) {
         if (const int status = loadScript(opt.scriptFile, script)) return status;
     }
 
-    LogTap logTap;  // from the very start, so expect-log sees start-up lines too
+    LogTap logTap;                         // from the very start, so expect-log sees start-up lines too
+    if (opt.headless) catchStopSignals();  // a window gets them from SDL as a quit event
     TemporaryDataDir temp;
     if (!setUpFiles(opt, temp)) return 2;
 

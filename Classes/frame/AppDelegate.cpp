@@ -10,6 +10,7 @@
 #include "frame/DataContainer.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
+#include "frame/ItemUnlockManager.h"
 #include "frame/SoundPlayer.h"
 #include "platform/GLView.h"
 #include "scenes/SceneRegistry.h"
@@ -70,9 +71,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     catalogue->loadDecorationInfo("config/decoration.plist");
     catalogue->checkColourTableCoversFlavours();
 
-    // Item unlock state: ItemUnlockManager::getInstance() goes here once it
-    // exists (it writes the unlock texts from the catalogue on first start).
+    // Item unlock state: written from the catalogue on the first start.
     if (itemUnlockSetup()) itemUnlockSetup()();
+    else ItemUnlockManager::getInstance();
 
     // First scene: the loading scene (a scene without a factory shows as
     // the placeholder).

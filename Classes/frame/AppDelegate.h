@@ -39,8 +39,8 @@ public:
     static void setTimeSource(TimeSource source);
     static WallTime now();
 
-    // Where the item unlock state is created at start-up (after the
-    // catalogue, before the first scene). Empty until that state exists.
+    // Replaces the creation of the item unlock state at start-up (after the
+    // catalogue, before the first scene); empty runs ItemUnlockManager.
     static void setItemUnlockSetup(std::function<void()> setup);
 
 private:

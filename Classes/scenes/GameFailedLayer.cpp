@@ -1,21 +1,9 @@
 #include "scenes/GameFailedLayer.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "scenes/MiniGameOverlay.h"
 
 using namespace engine;
-
-GameFailedLayer* GameFailedLayer::create() {
-    auto* layer = new (std::nothrow) GameFailedLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
 
 bool GameFailedLayer::init() {
     if (!Layer::init()) return false;

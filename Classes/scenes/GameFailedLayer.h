@@ -2,6 +2,7 @@
 // Shown when a mini-game ends without a hit: five grey stars, play again
 // ("gameReset") or go on ("gameNext"). The layer removes itself after a press.
 #include "2d/Scene.h"
+#include "base/Ref.h"
 
 namespace engine {
 class Ref;
@@ -10,7 +11,7 @@ class Sprite;
 
 class GameFailedLayer : public engine::Layer {
 public:
-    static GameFailedLayer* create();
+    ENGINE_CREATE_FUNC(GameFailedLayer);
     bool init() override;
     void btnClicked(engine::Ref* sender, int event);
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "base/Ref.h"
 #include "widgets/BaseLayer.h"
 #include "widgets/TouchSprite.h"
 
@@ -35,7 +36,7 @@ public:
     enum Tool { ElectricDrill = 1, LuxuryTool = 2, HandyTool = 3 };
 
     static engine::Scene* createScene();
-    static GameLayer* create();
+    ENGINE_CREATE_FUNC(GameLayer);
     bool init() override;
     void onEnter() override;
     void onExit() override;
@@ -99,6 +100,7 @@ private:
     Dialog* notEnoughDialog = nullptr;
     engine::ControlButton* pauseButton = nullptr;
     engine::Label* timeLabel = nullptr;
+    engine::Sprite* clockPicture = nullptr;  // the pill the seconds sit in
     GameTipLayer* tipLayer = nullptr;
     int currentTool = HandyTool;
     int hitCount = 0;

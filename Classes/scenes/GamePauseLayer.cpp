@@ -1,22 +1,10 @@
 #include "scenes/GamePauseLayer.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "base/NotificationCenter.h"
 #include "scenes/MiniGameOverlay.h"
 
 using namespace engine;
-
-GamePauseLayer* GamePauseLayer::create() {
-    auto* layer = new (std::nothrow) GamePauseLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
 
 bool GamePauseLayer::init() {
     if (!Layer::init()) return false;

@@ -3,6 +3,7 @@
 // posts "gameResume" (reset then also posts "gameReset"), then the layer
 // removes itself.
 #include "2d/Scene.h"
+#include "base/Ref.h"
 
 namespace engine {
 class Ref;
@@ -10,7 +11,7 @@ class Ref;
 
 class GamePauseLayer : public engine::Layer {
 public:
-    static GamePauseLayer* create();
+    ENGINE_CREATE_FUNC(GamePauseLayer);
     bool init() override;
     void btnClicked(engine::Ref* sender, int event);
 

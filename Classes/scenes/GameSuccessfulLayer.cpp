@@ -1,7 +1,5 @@
 #include "scenes/GameSuccessfulLayer.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
@@ -9,16 +7,6 @@
 #include "scenes/MiniGameOverlay.h"
 
 using namespace engine;
-
-GameSuccessfulLayer* GameSuccessfulLayer::create() {
-    auto* layer = new (std::nothrow) GameSuccessfulLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
 
 GameSuccessfulLayer::~GameSuccessfulLayer() {
     for (Sprite* star : starsVector) star->release();

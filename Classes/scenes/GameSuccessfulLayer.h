@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "2d/Scene.h"
+#include "base/Ref.h"
 
 namespace engine {
 class Ref;
@@ -15,7 +16,7 @@ class GameSuccessfulLayer : public engine::Layer {
 public:
     static constexpr float kStarInterval = 0.5f;
 
-    static GameSuccessfulLayer* create();
+    ENGINE_CREATE_FUNC(GameSuccessfulLayer);
     ~GameSuccessfulLayer() override;
     bool init() override;
     void btnClicked(engine::Ref* sender, int event);

@@ -1,19 +1,7 @@
 #include "scenes/GameTipLayer.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "scenes/MiniGameOverlay.h"
-
-GameTipLayer* GameTipLayer::create() {
-    auto* layer = new (std::nothrow) GameTipLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
 
 bool GameTipLayer::init() {
     if (!Layer::init()) return false;

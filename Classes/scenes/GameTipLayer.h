@@ -4,10 +4,11 @@
 // game calls addTips() during its intro, and the game removes the layer
 // when play starts.
 #include "2d/Scene.h"
+#include "base/Ref.h"
 
 class GameTipLayer : public engine::Layer {
 public:
-    static GameTipLayer* create();
+    ENGINE_CREATE_FUNC(GameTipLayer);
     bool init() override;
     void addTips();
 

@@ -3,6 +3,7 @@
 // of its own instead of the base layer's bar and coin counter: play, the
 // favourites wall, more games (a page the host shows) and the sound switch.
 // The back key asks whether to quit the game.
+#include "base/Ref.h"
 #include "widgets/BaseLayer.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ public:
     static constexpr int kExitDialogTag = 100;
 
     static engine::Scene* createScene();
-    static HomeLayer* create();
+    ENGINE_CREATE_FUNC(HomeLayer);
     bool init() override;
     void onEnter() override;
 
@@ -48,6 +49,8 @@ protected:
 
 private:
     void addPictures();
+    // A drawn play button for a pack without its picture.
+    void givePlayButtonAStandIn();
     // Swaps the sound button's pictures to match the stored switch.
     void showSoundSwitch(bool musicOff);
     void closeDialog();

@@ -1,7 +1,5 @@
 #include "scenes/LoadingLayer.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "armature/Armature.h"
 #include "armature/ArmatureDataManager.h"
@@ -21,16 +19,6 @@ Scene* LoadingLayer::createScene() {
     Scene* scene = Scene::create();
     if (LoadingLayer* layer = LoadingLayer::create()) scene->addChild(layer);
     return scene;
-}
-
-LoadingLayer* LoadingLayer::create() {
-    auto* layer = new (std::nothrow) LoadingLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
 }
 
 bool LoadingLayer::init() {

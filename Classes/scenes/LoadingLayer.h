@@ -3,6 +3,7 @@
 // jingle for 4.5 s of play time, then the main music starts and the game
 // fades to the home scene. It cannot be skipped: no touches, no back key.
 #include "2d/Scene.h"
+#include "base/Ref.h"
 
 class LoadingLayer : public engine::Layer {
 public:
@@ -10,7 +11,7 @@ public:
     static constexpr float kShowSeconds = 4.5f;
 
     static engine::Scene* createScene();
-    static LoadingLayer* create();
+    ENGINE_CREATE_FUNC(LoadingLayer);
     bool init() override;
 
     // The scheduled end of loading (the elapsed time is ignored).

@@ -1,7 +1,5 @@
 #include "scenes/PlaceholderLayer.h"
 
-#include <new>
-
 #include "base/Director.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
@@ -35,15 +33,10 @@ engine::Scene* PlaceholderLayer::createScene(const std::string& standsFor) {
 }
 
 PlaceholderLayer* PlaceholderLayer::create(const std::string& standsFor) {
-    PlaceholderLayer* layer = new (std::nothrow) PlaceholderLayer();
-    if (!layer) return nullptr;
-    layer->standsFor = standsFor;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createAutoreleased<PlaceholderLayer>([&](PlaceholderLayer* layer) {
+        layer->standsFor = standsFor;
+        return layer->init();
+    });
 }
 
 bool PlaceholderLayer::init() {

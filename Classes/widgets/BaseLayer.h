@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "2d/Scene.h"
+#include "base/Ref.h"
 #include "base/Types.h"
 #include "event/KeyCode.h"
 #include "frame/DaxVisibleRect.h"
@@ -26,7 +27,7 @@ public:
     static constexpr int kBackDialogTag = 100;
     static constexpr int kBackDialogZOrder = 1020;
 
-    static BaseLayer* create();
+    ENGINE_CREATE_FUNC(BaseLayer);
     // A new scene with a BaseLayer as its only child.
     static engine::Scene* createScene();
 
@@ -111,4 +112,7 @@ protected:
     engine::ControlButton* favoriteBtn = nullptr;
     engine::Sprite* coinBg = nullptr;
     engine::Label* coinLabel = nullptr;
+    // The coin number is centred by its digits on the board, whatever it reads.
+    engine::Vec2 coinNumberCentre() const;
+    void placeCoinLabel();
 };

@@ -6,6 +6,7 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "frame/DaxVisibleRect.h"
+#include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "ui/Label.h"
 #include "widgets/QuillHelper.h"
@@ -23,13 +24,8 @@ const Size kFallbackFrameSize(520, 400);
 }  // namespace
 
 Dialog* Dialog::createDialogWithText(const std::string& text, DialogType type, int fontSize) {
-    auto* dialog = new (std::nothrow) Dialog();
-    if (dialog && dialog->initWithText(text, type, fontSize)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::createAutoreleased<Dialog>(
+        [&](Dialog* dialog) { return dialog->initWithText(text, type, fontSize); });
 }
 
 bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize) {
@@ -51,7 +47,8 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
 
     Sprite* frame = Sprite::create(kFrameImage);
     if (!frame) {
-        logWithTag(LogLevel::Warning, "Dialog", "no %s, the dialog is shown without its frame", kFrameImage);
+        if (FileUtils::getInstance()->isFirstReportOf(kFrameImage))
+            logWithTag(LogLevel::Warning, "Dialog", "no %s, the dialog is shown without its frame", kFrameImage);
         frame = Sprite::create();
         frame->setContentSize(kFallbackFrameSize);
     }
@@ -64,9 +61,14 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
         textLabel->setWidth(kTextWidth);
         textLabel->setAlignment(TextHAlignment::CENTER);
         textLabel->setPosition(midX, 265);
+        // A text taller than the room between the buttons and the frame's
+        // top shrinks to fit instead of running over the frame.
+        const float height = textLabel->getContentSize().height;
+        if (height > kTextHeight) textLabel->setScale(kTextHeight / height);
         frame->addChild(textLabel);
     } else {
-        logWithTag(LogLevel::Warning, "Dialog", "no font %s, the message \"%s\" is not shown", kFont, text.c_str());
+        if (FileUtils::getInstance()->isFirstReportOf(kFont))
+            logWithTag(LogLevel::Warning, "Dialog", "no font %s, the message \"%s\" is not shown", kFont, text.c_str());
     }
 
     struct ButtonSpec {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "2d/Scene.h"
+#include "base/Ref.h"
 
 namespace engine {
 class ControlButton;
@@ -43,8 +44,10 @@ public:
 
     static constexpr uint8_t kOverlayAlpha = 150;
     static constexpr float kTextWidth = 400;
+    static constexpr float kTextHeight = 180;
 
 protected:
+    ENGINE_CREATE_ACCESS;
     Dialog() = default;
     void btnClicked(engine::Ref* sender);
 

@@ -2,28 +2,25 @@
 
 #include "2d/Sprite.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "ui/Scale9Sprite.h"
 
 using namespace engine;
 
-namespace {
-// The grey of a button under the finger.
-const Color3B kPressedGray(166, 166, 166);
-}  // namespace
-
 ControlButton* QuillHelper::getButton(const std::string& normalImage, const std::string& selectedImage) {
     // Measured from a plain sprite: the button is as large as its picture.
     Size size;
     if (Sprite* measure = Sprite::create(normalImage)) size = measure->getContentSize();
-    else logWithTag(LogLevel::Warning, "QuillHelper", "button picture %s is missing", normalImage.c_str());
+    else if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(normalImage)))
+        logWithTag(LogLevel::Warning, "QuillHelper", "button picture %s is missing", normalImage.c_str());
 
     Scale9Sprite* normal = Scale9Sprite::create(normalImage);
     if (!normal) normal = Scale9Sprite::create();
     ControlButton* button = ControlButton::create(normal);
 
     if (Scale9Sprite* pressed = Scale9Sprite::create(selectedImage)) {
-        pressed->setColor(kPressedGray);
+        pressed->setColor(Color3B::GRAY);  // the tint of every pressed button
         button->setBackgroundSpriteForState(pressed, Control::State::HIGH_LIGHTED);
     }
     if (Scale9Sprite* disabled = Scale9Sprite::create(selectedImage))

@@ -10,13 +10,8 @@ using namespace engine;
 
 SpriteButton* SpriteButton::create(const std::string& imageFile, const ClickCallback& callback, bool swallowTouches,
                                    bool grayWhenPressed) {
-    auto* button = new (std::nothrow) SpriteButton();
-    if (button && button->init(imageFile, callback, swallowTouches, grayWhenPressed)) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return engine::createAutoreleased<SpriteButton>(
+        [&](SpriteButton* button) { return button->init(imageFile, callback, swallowTouches, grayWhenPressed); });
 }
 
 bool SpriteButton::init(const std::string& imageFile, const ClickCallback& callback, bool swallowTouches,
@@ -46,7 +41,7 @@ bool SpriteButton::onTouchBegan(Touch* touch, Event*) {
     if (!isEnable) return false;
     if (!isTouchInside(touch)) return false;
     touchBeganPos = touch->getLocation();
-    if (isGrayWhenPressed) setColor(kPressedGray);
+    if (isGrayWhenPressed) setColor(Color3B::GRAY);  // the tint of every pressed button
     return true;
 }
 

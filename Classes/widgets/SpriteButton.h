@@ -6,6 +6,7 @@
 #include <string>
 
 #include "2d/Sprite.h"
+#include "base/Ref.h"
 #include "base/Types.h"
 
 namespace engine {
@@ -34,10 +35,8 @@ public:
     engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener; }
     const engine::Vec2& getTouchBeganPos() const { return touchBeganPos; }
 
-    // The tint of a pressed button.
-    static constexpr engine::Color3B kPressedGray{166, 166, 166};
-
 protected:
+    ENGINE_CREATE_ACCESS;
     SpriteButton() = default;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);

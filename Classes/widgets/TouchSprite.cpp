@@ -5,17 +5,13 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "event/Touch.h"
+#include "ui/Control.h"
 
 using namespace engine;
 
 TouchSprite* TouchSprite::create(const std::string& imageFile) {
-    auto* sprite = new (std::nothrow) TouchSprite();
-    if (sprite && sprite->initWithFile(imageFile)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return engine::createAutoreleased<TouchSprite>(
+        [&](TouchSprite* sprite) { return sprite->initWithFile(imageFile); });
 }
 
 bool TouchSprite::initWithFile(const std::string& imageFile) {
@@ -46,5 +42,5 @@ bool TouchSprite::initWithFile(const std::string& imageFile) {
 
 bool TouchSprite::isTouchInside(Touch* touch) const {
     Vec2 local = convertToNodeSpace(touch->getLocation());
-    return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(local);
+    return engine::touchAreaAtLeast(_contentSize, minimumTouchSize).containsPoint(local);
 }

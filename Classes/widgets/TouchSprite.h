@@ -5,6 +5,7 @@
 #include <string>
 
 #include "2d/Sprite.h"
+#include "base/Ref.h"
 // Receiver of a touch sprite's reports: a touch that began on it, and the
 // one touch that ended on it.
 namespace engine {
@@ -29,11 +30,16 @@ public:
     void setDelegate(TouchSpriteDelegate* d) { delegate = d; }
     TouchSpriteDelegate* getDelegate() const { return delegate; }
     bool getIsTouchFinished() const { return isTouchFinished; }
+    // A thin picture still answers a finger: its touch area grows evenly
+    // about its centre to this size (own points, before scale).
+    void setMinimumTouchSize(const engine::Size& size) { minimumTouchSize = size; }
 
 protected:
+    ENGINE_CREATE_ACCESS;
     TouchSprite() = default;
     bool isTouchInside(engine::Touch* touch) const;
 
     TouchSpriteDelegate* delegate = nullptr;
     bool isTouchFinished = false;
+    engine::Size minimumTouchSize;
 };

@@ -1,7 +1,5 @@
 #include "2d/Animation.h"
 
-#include <new>
-
 #include "2d/SpriteFrame.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -11,12 +9,11 @@
 namespace engine {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
-    auto* f = new (std::nothrow) AnimationFrame();
-    if (!f) return nullptr;
-    f->setSpriteFrame(frame);
-    f->_delayUnits = delayUnits;
-    f->autorelease();
-    return f;
+    return createAutoreleased<AnimationFrame>([&](AnimationFrame* f) {
+        f->setSpriteFrame(frame);
+        f->_delayUnits = delayUnits;
+        return true;
+    });
 }
 
 AnimationFrame::~AnimationFrame() {
@@ -25,11 +22,7 @@ AnimationFrame::~AnimationFrame() {
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* frame) { setRetained(_frame, frame); }
 
-Animation* Animation::create() {
-    auto* a = new (std::nothrow) Animation();
-    if (a) a->autorelease();
-    return a;
-}
+Animation* Animation::create() { return createAutoreleased<Animation>(); }
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops) {

@@ -21,6 +21,7 @@ public:
     void setDelayUnits(float units) { _delayUnits = units; }
 
 private:
+    ENGINE_CREATE_ACCESS;
     AnimationFrame() = default;
     SpriteFrame* _frame = nullptr;  // retained
     float _delayUnits = 1;
@@ -55,6 +56,7 @@ public:
     Animation* clone() const;
 
 private:
+    ENGINE_CREATE_ACCESS;
     Animation() = default;
     std::vector<AnimationFrame*> _frames;  // retained
     float _delayPerUnit = 0;

@@ -1,7 +1,6 @@
 #include "2d/ClippingNode.h"
 
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -61,13 +60,7 @@ void collectDrawables(Node* root, std::vector<Node*>& out) {
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* n = new (std::nothrow) ClippingNode();
-    if (n && n->init(stencil)) {
-        n->autorelease();
-        return n;
-    }
-    delete n;
-    return nullptr;
+    return createAutoreleased<ClippingNode>([&](ClippingNode* n) { return n->init(stencil); });
 }
 
 ClippingNode::~ClippingNode() {

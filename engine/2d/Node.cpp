@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "2d/Scene.h"
 #include "actions/Action.h"
@@ -20,16 +19,6 @@ namespace {
 // Arrival order breaks ties between equal z-orders: earlier added draws first.
 unsigned g_nextArrival = 1;
 }  // namespace
-
-Node* Node::create() {
-    auto* n = new (std::nothrow) Node();
-    if (n && n->init()) {
-        n->autorelease();
-        return n;
-    }
-    delete n;
-    return nullptr;
-}
 
 Node::Node() {
     Director* d = Director::getInstance();

@@ -26,7 +26,7 @@ using SchedulerFunc = std::function<void(float)>;
 
 class Node : public Ref {
 public:
-    static Node* create();
+    ENGINE_CREATE_FUNC(Node);
     Node();
     ~Node() override;
     virtual bool init() { return true; }

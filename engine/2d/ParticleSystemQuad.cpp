@@ -1,7 +1,6 @@
 #include "2d/ParticleSystemQuad.h"
 
 #include <cmath>
-#include <new>
 
 #include "2d/ParticleSystemTexture.h"
 #include "base/Log.h"
@@ -31,30 +30,25 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
                    plistFile.c_str());
         return nullptr;
     }
-    auto* ps = new (std::nothrow) ParticleSystemQuad();
-    if (ps && ps->initWithDictionary(dict, folderOf(plistFile), plistFile)) {
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+    return createAutoreleased<ParticleSystemQuad>(
+        [&](ParticleSystemQuad* ps) { return ps->initWithDictionary(dict, folderOf(plistFile), plistFile); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {
-    auto* ps = new (std::nothrow) ParticleSystemQuad();
-    if (ps && ps->initWithTotalParticles(count)) {
+    return createAutoreleased<ParticleSystemQuad>([&](ParticleSystemQuad* ps) {
+        if (!ps->initWithTotalParticles(count)) return false;
         ps->setTexture(builtInParticleTexture());
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+        return true;
+    });
 }
 
 void ParticleSystemQuad::draw(Renderer* renderer, const AffineTransform& transform, bool) {
     if (_particles.empty() || !_texture || !_glProgramState) return;
     const AffineTransform worldToNode = transform.inverse();
     const float opacity = _displayedOpacity / 255.0f;
+    // The whole picture (a packed one maps into its atlas page).
+    const float u0 = _texture->texU(0), u1 = _texture->texU(static_cast<float>(_texture->getPixelsWide()));
+    const float v0 = _texture->texV(0), v1 = _texture->texV(static_cast<float>(_texture->getPixelsHigh()));
     _quads.resize(_particles.size());
     for (size_t i = 0; i < _particles.size(); ++i) {
         const Particle& p = _particles[i];
@@ -71,8 +65,8 @@ void ParticleSystemQuad::draw(Renderer* renderer, const AffineTransform& transfo
             return V3F_C4B_T2F{w.x, w.y, 0, c, u, v};
         };
         // v = 0 is the top of the picture.
-        _quads[i] = {corner(-half, -half, 0, 1), corner(half, -half, 1, 1), corner(-half, half, 0, 0),
-                     corner(half, half, 1, 0)};
+        _quads[i] = {corner(-half, -half, u0, v1), corner(half, -half, u1, v1), corner(-half, half, u0, v0),
+                     corner(half, half, u1, v0)};
     }
     renderer->addQuads(_quads.data(), _quads.size(), _texture, _glProgramState, _blendFunc);
 }

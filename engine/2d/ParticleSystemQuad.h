@@ -20,6 +20,7 @@ public:
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) override;
 
 private:
+    ENGINE_CREATE_ACCESS;
     ParticleSystemQuad() = default;
     std::vector<V3F_C4B_T2F_Quad> _quads;
 };

@@ -1,7 +1,6 @@
 #include "2d/RenderTexture.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "2d/Sprite.h"
@@ -25,13 +24,8 @@ GLint boundFramebuffer() {
 }  // namespace
 
 RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, unsigned depthStencilFormat) {
-    auto* rt = new (std::nothrow) RenderTexture();
-    if (rt && rt->initWithWidthAndHeight(width, height, format, depthStencilFormat)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return createAutoreleased<RenderTexture>(
+        [&](RenderTexture* rt) { return rt->initWithWidthAndHeight(width, height, format, depthStencilFormat); });
 }
 
 RenderTexture::~RenderTexture() {

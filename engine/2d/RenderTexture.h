@@ -71,6 +71,7 @@ public:
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) override;
 
 protected:
+    ENGINE_CREATE_ACCESS;
     RenderTexture() = default;
 
 private:

@@ -1,17 +1,11 @@
 #include "2d/Scene.h"
 
-#include <new>
-
 #include "base/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
 
 namespace engine {
-
-Scene* Scene::create() {
-    return createAutoreleased<Scene>([](Scene* s) { return s->init(); });
-}
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
@@ -20,19 +14,11 @@ bool Scene::init() {
     return true;
 }
 
-Layer* Layer::create() {
-    return createAutoreleased<Layer>([](Layer* l) { return l->init(); });
-}
-
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setContentSize(Director::getInstance()->getWinSize());
     return true;
-}
-
-LayerColor* LayerColor::create() {
-    return createAutoreleased<LayerColor>([](LayerColor* l) { return l->init(); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {

@@ -1,10 +1,9 @@
 #include "2d/Sprite.h"
 
-#include <new>
-
 #include "2d/SpriteFrame.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
@@ -12,30 +11,23 @@
 
 namespace engine {
 
-namespace {
-template <typename Init>
-Sprite* makeSprite(Init&& init) {
-    return createAutoreleased<Sprite>(std::forward<Init>(init));
-}
-}  // namespace
-
 Sprite* Sprite::create() {
-    return makeSprite([](Sprite* s) { return s->init(); });
+    return createAutoreleased<Sprite>([](Sprite* s) { return s->init(); });
 }
 Sprite* Sprite::create(const std::string& f) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(f); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(f); });
 }
 Sprite* Sprite::create(const std::string& f, const Rect& r) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(f, r); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(f, r); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* t) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(t); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(t); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* t, const Rect& r) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(t, r); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(t, r); });
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* f) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(f); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(f); });
 }
 
 Sprite::~Sprite() {
@@ -47,7 +39,8 @@ bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO); }
 bool Sprite::initWithFile(const std::string& filename) {
     Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(filename);
     if (!tex) {
-        logWithTag(LogLevel::Warning, "sprite", "Sprite: cannot create from %s", filename.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(filename)))
+            logWithTag(LogLevel::Warning, "sprite", "Sprite: cannot create from %s", filename.c_str());
         return false;
     }
     return initWithTexture(tex);
@@ -56,7 +49,8 @@ bool Sprite::initWithFile(const std::string& filename) {
 bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
     Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(filename);
     if (!tex) {
-        logWithTag(LogLevel::Warning, "sprite", "Sprite: cannot create from %s", filename.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(filename)))
+            logWithTag(LogLevel::Warning, "sprite", "Sprite: cannot create from %s", filename.c_str());
         return false;
     }
     return initWithTexture(tex, rect);
@@ -139,12 +133,11 @@ void Sprite::updateTexCoords() {
         _u0 = _v0 = _u1 = _v1 = 0;
         return;
     }
-    const float w = static_cast<float>(_texture->getPixelsWide()), h = static_cast<float>(_texture->getPixelsHigh());
     // v = 0 is the picture's top row.
-    _u0 = _rect.origin.x / w;
-    _u1 = (_rect.origin.x + _rect.size.width) / w;
-    _v0 = _rect.origin.y / h;                        // top
-    _v1 = (_rect.origin.y + _rect.size.height) / h;  // bottom
+    _u0 = _texture->texU(_rect.origin.x);
+    _u1 = _texture->texU(_rect.origin.x + _rect.size.width);
+    _v0 = _texture->texV(_rect.origin.y);                      // top
+    _v1 = _texture->texV(_rect.origin.y + _rect.size.height);  // bottom
     if (_flippedX) std::swap(_u0, _u1);
     if (_flippedY) std::swap(_v0, _v1);
 }

@@ -13,11 +13,11 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) 
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
     if (!texture) return nullptr;
-    auto* f = new SpriteFrame();
-    setRetained(f->_texture, texture);
-    f->_rect = rect;
-    f->autorelease();
-    return f;
+    return createAutoreleased<SpriteFrame>([&](SpriteFrame* f) {
+        setRetained(f->_texture, texture);
+        f->_rect = rect;
+        return true;
+    });
 }
 
 SpriteFrame::~SpriteFrame() {

@@ -21,6 +21,7 @@ public:
     Size getOriginalSize() const { return _rect.size; }
 
 private:
+    ENGINE_CREATE_ACCESS;
     SpriteFrame() = default;
     Texture2D* _texture = nullptr;  // retained
     Rect _rect;

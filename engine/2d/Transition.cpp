@@ -1,7 +1,5 @@
 #include "2d/Transition.h"
 
-#include <new>
-
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "base/Director.h"
@@ -79,14 +77,11 @@ void TransitionScene::finish() {
 TransitionFade* TransitionFade::create(float duration, Scene* scene) { return create(duration, scene, Color3B::BLACK); }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    auto* t = new (std::nothrow) TransitionFade();
-    if (t && t->initWithDuration(duration, scene)) {
+    return createAutoreleased<TransitionFade>([&](TransitionFade* t) {
+        if (!t->initWithDuration(duration, scene)) return false;
         t->_color = color;
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+        return true;
+    });
 }
 
 void TransitionFade::onEnter() {

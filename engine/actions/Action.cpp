@@ -1,7 +1,6 @@
 #include "actions/Action.h"
 
 #include <algorithm>
-#include <new>
 
 namespace engine {
 
@@ -30,11 +29,11 @@ void ActionInterval::step(float dt) {
 
 Speed* Speed::create(ActionInterval* inner, float speed) {
     if (!inner) return nullptr;
-    auto* s = new (std::nothrow) Speed();
-    setRetained(s->_inner, inner);
-    s->_speed = speed;
-    s->autorelease();
-    return s;
+    return createAutoreleased<Speed>([&](Speed* s) {
+        setRetained(s->_inner, inner);
+        s->_speed = speed;
+        return true;
+    });
 }
 
 Speed::~Speed() {

@@ -1,23 +1,10 @@
 #include "actions/ActionEase.h"
 
 #include <cmath>
-#include <new>
 
 #include "base/Types.h"
 
 namespace engine {
-
-namespace {
-template <typename T>
-T* make(ActionInterval* inner, float rate) {
-    if (!inner) return nullptr;
-    auto* a = new (std::nothrow) T();
-    if (!a) return nullptr;
-    a->init(inner, rate);
-    a->autorelease();
-    return a;
-}
-}  // namespace
 
 ActionEase::~ActionEase() {
     if (_inner) _inner->release();
@@ -39,31 +26,21 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-struct EaseInMaker : EaseIn {
-    void init(ActionInterval* inner, float rate) { initWithAction(inner, rate); }
-};
-struct EaseOutMaker : EaseOut {
-    void init(ActionInterval* inner, float rate) { initWithAction(inner, rate); }
-};
-struct EaseInOutMaker : EaseInOut {
-    void init(ActionInterval* inner, float rate) { initWithAction(inner, rate); }
-};
-struct EaseSineOutMaker : EaseSineOut {
-    void init(ActionInterval* inner, float) { initWithAction(inner); }
-};
-struct EaseBackOutMaker : EaseBackOut {
-    void init(ActionInterval* inner, float) { initWithAction(inner); }
-};
-
-EaseIn* EaseIn::create(ActionInterval* inner, float rate) { return make<EaseInMaker>(inner, rate); }
+EaseIn* EaseIn::create(ActionInterval* inner, float rate) {
+    return createAutoreleased<EaseIn>([&](EaseIn* a) { return a->initWithAction(inner, rate); });
+}
 EaseIn* EaseIn::clone() const { return create(_inner->clone(), _rate); }
 void EaseIn::update(float t) { _inner->update(t >= 1 ? 1.0f : std::pow(t, _rate)); }
 
-EaseOut* EaseOut::create(ActionInterval* inner, float rate) { return make<EaseOutMaker>(inner, rate); }
+EaseOut* EaseOut::create(ActionInterval* inner, float rate) {
+    return createAutoreleased<EaseOut>([&](EaseOut* a) { return a->initWithAction(inner, rate); });
+}
 EaseOut* EaseOut::clone() const { return create(_inner->clone(), _rate); }
 void EaseOut::update(float t) { _inner->update(t >= 1 ? 1.0f : std::pow(t, 1.0f / _rate)); }
 
-EaseInOut* EaseInOut::create(ActionInterval* inner, float rate) { return make<EaseInOutMaker>(inner, rate); }
+EaseInOut* EaseInOut::create(ActionInterval* inner, float rate) {
+    return createAutoreleased<EaseInOut>([&](EaseInOut* a) { return a->initWithAction(inner, rate); });
+}
 EaseInOut* EaseInOut::clone() const { return create(_inner->clone(), _rate); }
 void EaseInOut::update(float t) {
     if (t >= 1) {
@@ -75,11 +52,15 @@ void EaseInOut::update(float t) {
     else _inner->update(1.0f - 0.5f * std::pow(2.0f - t, _rate));
 }
 
-EaseSineOut* EaseSineOut::create(ActionInterval* inner) { return make<EaseSineOutMaker>(inner, 0); }
+EaseSineOut* EaseSineOut::create(ActionInterval* inner) {
+    return createAutoreleased<EaseSineOut>([&](EaseSineOut* a) { return a->initWithAction(inner); });
+}
 EaseSineOut* EaseSineOut::clone() const { return create(_inner->clone()); }
 void EaseSineOut::update(float t) { _inner->update(t >= 1 ? 1.0f : std::sin(t * kPi / 2)); }
 
-EaseBackOut* EaseBackOut::create(ActionInterval* inner) { return make<EaseBackOutMaker>(inner, 0); }
+EaseBackOut* EaseBackOut::create(ActionInterval* inner) {
+    return createAutoreleased<EaseBackOut>([&](EaseBackOut* a) { return a->initWithAction(inner); });
+}
 EaseBackOut* EaseBackOut::clone() const { return create(_inner->clone()); }
 void EaseBackOut::update(float t) {
     if (t >= 1) {

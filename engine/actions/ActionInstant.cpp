@@ -1,37 +1,26 @@
 #include "actions/ActionInstant.h"
 
-#include <new>
-
 #include "2d/Node.h"
 
 namespace engine {
 
-namespace {
-template <typename T>
-T* make() {
-    auto* a = new (std::nothrow) T();
-    if (a) a->autorelease();
-    return a;
-}
-}  // namespace
-
-Show* Show::create() { return make<Show>(); }
+Show* Show::create() { return createAutoreleased<Show>(); }
 void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
 
-Hide* Hide::create() { return make<Hide>(); }
+Hide* Hide::create() { return createAutoreleased<Hide>(); }
 void Hide::update(float) {
     if (_target) _target->setVisible(false);
 }
 
-ToggleVisibility* ToggleVisibility::create() { return make<ToggleVisibility>(); }
+ToggleVisibility* ToggleVisibility::create() { return createAutoreleased<ToggleVisibility>(); }
 void ToggleVisibility::update(float) {
     if (_target) _target->setVisible(!_target->isVisible());
 }
 
 Place* Place::create(const Vec2& p) {
-    auto* a = make<Place>();
+    auto* a = createAutoreleased<Place>();
     a->_position = p;
     return a;
 }
@@ -40,7 +29,7 @@ void Place::update(float) {
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* a = make<RemoveSelf>();
+    auto* a = createAutoreleased<RemoveSelf>();
     a->_cleanup = cleanup;
     return a;
 }
@@ -49,7 +38,7 @@ void RemoveSelf::update(float) {
 }
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
-    auto* a = make<CallFunc>();
+    auto* a = createAutoreleased<CallFunc>();
     a->_fn = std::move(fn);
     return a;
 }
@@ -61,7 +50,7 @@ void CallFunc::update(float) {
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
-    auto* a = make<CallFuncN>();
+    auto* a = createAutoreleased<CallFuncN>();
     a->_fn = std::move(fn);
     return a;
 }

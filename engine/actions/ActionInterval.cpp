@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <limits>
-#include <new>
 
 #include "2d/Node.h"
 
@@ -12,14 +11,6 @@ namespace engine {
 
 namespace {
 constexpr double kEps = 1e-9;
-
-template <typename T, typename... Args>
-T* make(Args&&... args) {
-    auto* a = new (std::nothrow) T();
-    if (!a) return nullptr;
-    a->autorelease();
-    return a;
-}
 
 std::vector<FiniteTimeAction*> collect(FiniteTimeAction* first, va_list args) {
     std::vector<FiniteTimeAction*> list;
@@ -35,7 +26,7 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 // --- DelayTime ------------------------------------------------------------------
 
 DelayTime* DelayTime::create(float d) {
-    auto* a = make<DelayTime>();
+    auto* a = createAutoreleased<DelayTime>();
     a->initWithDuration(d);
     return a;
 }
@@ -43,7 +34,7 @@ DelayTime* DelayTime::create(float d) {
 // --- MoveBy / MoveTo --------------------------------------------------------------
 
 MoveBy* MoveBy::create(float d, const Vec2& delta) {
-    auto* a = make<MoveBy>();
+    auto* a = createAutoreleased<MoveBy>();
     a->initWithDuration(d);
     a->_delta = delta;
     return a;
@@ -64,7 +55,7 @@ void MoveTo::update(float t) {
 }
 
 MoveTo* MoveTo::create(float d, const Vec2& position) {
-    auto* a = make<MoveTo>();
+    auto* a = createAutoreleased<MoveTo>();
     a->initWithDuration(d);
     a->_end = position;
     return a;
@@ -78,7 +69,7 @@ void MoveTo::startWithTarget(Node* t) {
 // --- Rotate ------------------------------------------------------------------------
 
 RotateBy* RotateBy::create(float d, float delta) {
-    auto* a = make<RotateBy>();
+    auto* a = createAutoreleased<RotateBy>();
     a->initWithDuration(d);
     a->_delta = delta;
     return a;
@@ -94,7 +85,7 @@ void RotateBy::update(float t) {
 }
 
 RotateTo* RotateTo::create(float d, float degrees) {
-    auto* a = make<RotateTo>();
+    auto* a = createAutoreleased<RotateTo>();
     a->initWithDuration(d);
     a->_to = degrees;
     return a;
@@ -116,7 +107,7 @@ void RotateTo::update(float t) {
 // --- Scale ------------------------------------------------------------------------
 
 ScaleTo* ScaleTo::create(float d, float sx, float sy) {
-    auto* a = make<ScaleTo>();
+    auto* a = createAutoreleased<ScaleTo>();
     a->initWithDuration(d);
     a->_endX = sx;
     a->_endY = sy;
@@ -145,7 +136,7 @@ void ScaleTo::update(float t) {
 }
 
 ScaleBy* ScaleBy::create(float d, float sx, float sy) {
-    auto* a = make<ScaleBy>();
+    auto* a = createAutoreleased<ScaleBy>();
     a->initWithDuration(d);
     a->_endX = sx;
     a->_endY = sy;
@@ -165,7 +156,7 @@ void ScaleBy::startWithTarget(Node* t) {
 // --- Fade ---------------------------------------------------------------------------
 
 FadeTo* FadeTo::create(float d, uint8_t opacity) {
-    auto* a = make<FadeTo>();
+    auto* a = createAutoreleased<FadeTo>();
     a->initWithDuration(d);
     a->_to = opacity;
     return a;
@@ -181,7 +172,7 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float d) {
-    auto* a = make<FadeIn>();
+    auto* a = createAutoreleased<FadeIn>();
     a->initWithDuration(d);
     a->_to = 255;
     return a;
@@ -190,7 +181,7 @@ FadeIn* FadeIn::create(float d) {
 FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
 
 FadeOut* FadeOut::create(float d) {
-    auto* a = make<FadeOut>();
+    auto* a = createAutoreleased<FadeOut>();
     a->initWithDuration(d);
     a->_to = 0;
     return a;
@@ -201,7 +192,7 @@ FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
 // --- Jump ---------------------------------------------------------------------------
 
 JumpBy* JumpBy::create(float d, const Vec2& delta, float height, int jumps) {
-    auto* a = make<JumpBy>();
+    auto* a = createAutoreleased<JumpBy>();
     a->initWithDuration(d);
     a->_delta = delta;
     a->_height = height;
@@ -226,7 +217,7 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float d, const Vec2& position, float height, int jumps) {
-    auto* a = make<JumpTo>();
+    auto* a = createAutoreleased<JumpTo>();
     a->initWithDuration(d);
     a->_end = position;
     a->_height = height;
@@ -242,7 +233,7 @@ void JumpTo::startWithTarget(Node* t) {
 // --- Blink ----------------------------------------------------------------------------
 
 Blink* Blink::create(float d, int times) {
-    auto* a = make<Blink>();
+    auto* a = createAutoreleased<Blink>();
     a->initWithDuration(d);
     a->_times = std::max(1, times);
     return a;
@@ -272,7 +263,7 @@ void Blink::stop() {
 // --- Tint -----------------------------------------------------------------------------
 
 TintTo* TintTo::create(float d, const Color3B& color) {
-    auto* a = make<TintTo>();
+    auto* a = createAutoreleased<TintTo>();
     a->initWithDuration(d);
     a->_to = color;
     return a;
@@ -303,7 +294,7 @@ Sequence* Sequence::create(FiniteTimeAction* first, ...) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* s = make<Sequence>();
+    auto* s = createAutoreleased<Sequence>();
     double total = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
@@ -387,7 +378,7 @@ Spawn* Spawn::create(FiniteTimeAction* first, ...) {
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* s = make<Spawn>();
+    auto* s = createAutoreleased<Spawn>();
     float longest = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
@@ -440,7 +431,7 @@ void Spawn::update(float t) {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
-    auto* r = make<Repeat>();
+    auto* r = createAutoreleased<Repeat>();
     setRetained(r->_inner, action);
     r->_times = times;
     r->initWithDuration(action->getDuration() * times);
@@ -485,7 +476,7 @@ void Repeat::update(float t) {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
-    auto* r = make<RepeatForever>();
+    auto* r = createAutoreleased<RepeatForever>();
     setRetained(r->_inner, action);
     r->initWithDuration(action->getDuration());
     return r;

@@ -1,7 +1,6 @@
 #include "actions/Animate.h"
 
 #include <cmath>
-#include <new>
 
 #include "2d/Animation.h"
 #include "2d/Sprite.h"
@@ -17,13 +16,7 @@ constexpr float kEps = 1e-5f;
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
-    auto* a = new (std::nothrow) Animate();
-    if (a && a->initWithAnimation(animation)) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
+    return createAutoreleased<Animate>([&](Animate* a) { return a->initWithAnimation(animation); });
 }
 
 bool Animate::initWithAnimation(Animation* animation) {

@@ -28,6 +28,7 @@ public:
     void update(float t) override;
 
 private:
+    ENGINE_CREATE_ACCESS;
     Animate() = default;
     bool initWithAnimation(Animation* animation);
     void showFrame(int index);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <new>
 
 #include "2d/Sprite.h"
 #include "armature/ArmatureDataManager.h"
@@ -21,13 +20,7 @@ AffineTransform boneLocal(const BonePose& p) {
 }  // namespace
 
 Armature* Armature::create(const std::string& name) {
-    auto* a = new (std::nothrow) Armature();
-    if (a && a->init(name)) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
+    return createAutoreleased<Armature>([&](Armature* a) { return a->init(name); });
 }
 
 Armature::~Armature() {
@@ -50,7 +43,7 @@ bool Armature::init(const std::string& name) {
         Sprite* s = nullptr;
         if (!b.imagePath.empty()) {
             if (files->isFileExist(b.imagePath)) s = Sprite::create(b.imagePath);
-            if (!s)
+            if (!s && files->isFirstReportOf(b.imagePath))
                 logWithTag(LogLevel::Warning, "armature", "Armature '%s': picture %s of bone '%s' cannot be loaded",
                            name.c_str(), b.imagePath.c_str(), b.name.c_str());
         }

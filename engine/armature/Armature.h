@@ -32,6 +32,7 @@ public:
     void update(float dt) override;
 
 private:
+    ENGINE_CREATE_ACCESS;
     Armature() = default;
     void applyPoses(const std::vector<BonePose>& poses);
 

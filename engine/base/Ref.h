@@ -84,8 +84,11 @@ inline void setRetained(T*& slot, T* value) {
     slot = value;
 }
 
-// The engine's two-phase construction: allocates a T, runs `init` on it and
-// hands it back autoreleased, or null when allocation or init fails.
+// The engine's two-phase construction, the one way engine and game objects
+// are made: allocates a T, runs `init` on it (any callable taking the new
+// object and returning whether it is ready) and hands it back autoreleased, or
+// null when allocation or init fails. A class whose constructor is not public
+// lets the helper reach it with ENGINE_CREATE_ACCESS.
 template <typename T, typename Init>
 T* createAutoreleased(Init&& init) {
     T* obj = new (std::nothrow) T();
@@ -97,11 +100,26 @@ T* createAutoreleased(Init&& init) {
     return nullptr;
 }
 
+// The same for a class whose constructor does all the setting up.
+template <typename T>
+T* createAutoreleased() {
+    return createAutoreleased<T>([](T*) { return true; });
+}
+
 }  // namespace engine
 
-// The same for a class whose init() takes no arguments: allocate, run init(), hand back an
-// autoreleased object or nullptr when init() fails.
+// Inside a class: lets createAutoreleased call a constructor that is not public.
+#define ENGINE_CREATE_ACCESS                   \
+    template <typename Created, typename Init> \
+    friend Created* ::engine::createAutoreleased(Init&&)
+
+// Inside a class whose init() takes no arguments: `static T* create()` that
+// allocates, runs init() and hands back an autoreleased object or nullptr.
+//   class HomeLayer : public BaseLayer {
+//   public:
+//       ENGINE_CREATE_FUNC(HomeLayer);
 #define ENGINE_CREATE_FUNC(T)                                                       \
     static T* create() {                                                            \
         return ::engine::createAutoreleased<T>([](T* obj) { return obj->init(); }); \
-    }
+    }                                                                               \
+    ENGINE_CREATE_ACCESS

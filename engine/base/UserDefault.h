@@ -11,16 +11,24 @@
 // once reach the disk together or not at all. A get* of an absent key (or of
 // a value that cannot be read) returns the default given.
 //
-// A store file that is corrupt or cannot be opened is renamed to
+// Only real damage sets a store file aside: a file that is not a database,
+// is malformed or fails the integrity check at start-up is renamed to
 // "<name>.corrupt-<yyyymmdd-hhmmss>" with a log line and a fresh store is
-// started; if even that fails, or another process keeps the file locked,
-// the store lives in memory for this run. No call ever throws or crashes on
+// started (the newest few set-aside files are kept, and every start-up says
+// where they are). Anything else that stops the file being used (a full
+// disk, an I/O error, no permission, a read-only file, no memory, another
+// process holding it) leaves the file untouched: its values are read when
+// they can be, and this run's changes are kept in memory, with one log line.
+// A write that fails later in the run switches to memory the same way, so
+// the game always sees the values it set. No call ever throws or crashes on
 // a bad file.
 //
 // Main-thread use is expected; calls are serialised by a mutex anyway.
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -58,7 +66,20 @@ public:
     // log line) when the disk refuses.
     bool flush();
 
+    // True once the store lives in memory for the rest of the run (the file
+    // could not be used or written); changes are then lost at exit.
+    bool isKeptInMemory();
+
 private:
+    // A value as stored in the table; `deleted` marks a removed key.
+    struct Stored {
+        enum class Kind { Integer, Real, Text, Deleted } kind = Kind::Deleted;
+        long long integer = 0;
+        double real = 0;
+        std::string text;
+    };
+    using Row = std::pair<std::string, Stored>;
+
     UserDefault();
     ~UserDefault();
     UserDefault(const UserDefault&) = delete;
@@ -66,15 +87,19 @@ private:
 
     // Returns SQLITE_OK or the SQLite error code, with *error set.
     int openStore(const std::string& path, std::string* error);
-    void openInMemory();
+    bool openInMemory();
     void closeStore();
-    bool beginIfNeeded(const std::string& key);
-    void moveAsideAndStartFresh(const std::string& path, const std::string& reason);
-    // Runs `statement` (already prepared) to completion; false after logging.
-    bool step(sqlite3_stmt* statement, const char* what, const std::string& key);
+    bool beginIfNeeded();
+    void moveAsideAndStartFresh(const std::string& reason);
+    // Leaves the file as it is and goes on from an in-memory copy of what
+    // can still be read (the open connection, else the file read-only),
+    // plus the changes not yet committed.
+    void keepInMemory(const std::string& reason);
+    bool readRows(sqlite3* db, std::vector<Row>* rows) const;
+    bool readRowsFromFile(std::vector<Row>* rows) const;
+    bool apply(const std::string& key, const Stored& value);
+    void write(const std::string& key, const Stored& value);
     sqlite3_stmt* findValue(const std::string& key);  // positioned on the row, or null
-    template <typename Bind>
-    void writeValue(const std::string& key, Bind bindValue);
 
     std::mutex _mutex;
     std::string _path;
@@ -83,6 +108,9 @@ private:
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
     bool _inTransaction = false;
+    bool _inMemory = false;
+    // Changes since the last commit, replayed if the file has to be left.
+    std::vector<Row> _uncommitted;
 };
 
 }  // namespace engine

@@ -1,13 +1,9 @@
 #include "event/EventListener.h"
 
-#include <new>
-
 namespace engine {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* l = new (std::nothrow) EventListenerTouchOneByOne();
-    if (l) l->autorelease();
-    return l;
+    return createAutoreleased<EventListenerTouchOneByOne>();
 }
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() const {
@@ -20,11 +16,7 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() const {
     return l;
 }
 
-EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* l = new (std::nothrow) EventListenerKeyboard();
-    if (l) l->autorelease();
-    return l;
-}
+EventListenerKeyboard* EventListenerKeyboard::create() { return createAutoreleased<EventListenerKeyboard>(); }
 
 EventListenerKeyboard* EventListenerKeyboard::clone() const {
     auto* l = create();

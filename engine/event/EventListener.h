@@ -58,6 +58,7 @@ public:
     bool hasClaimed(const Touch* t) const { return _claimed.count(t) > 0; }
 
 private:
+    ENGINE_CREATE_ACCESS;
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
     friend class EventDispatcher;
     bool _swallow = false;
@@ -85,6 +86,7 @@ public:
     EventListenerKeyboard* clone() const override;
 
 private:
+    ENGINE_CREATE_ACCESS;
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 

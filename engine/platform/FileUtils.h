@@ -18,6 +18,8 @@ public:
     // Drops the instance (tests start each case from a fresh one).
     static void destroyInstance();
 
+    // Both roots are stored absolute (a relative one is taken from the
+    // current directory at the time of the call) and end in '/'.
     void setAssetRoot(const std::string& dir);
     const std::string& getAssetRoot() const { return _assetRoot; }
 
@@ -30,6 +32,10 @@ public:
     // neither gives the path under the asset root (so error lines name it).
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
+    // True the first time a problem with this file is reported in this run
+    // (firstReportAbout on its full path): log a missing file once, not at
+    // every use.
+    bool isFirstReportOf(const std::string& filename) const;
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
     // Whole-file reads; an unreadable file gives an empty result and a log line.
@@ -41,7 +47,12 @@ public:
     bool writeDataToFile(const Data& data, const std::string& fullPath) const;
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
 
-    bool createDirectory(const std::string& fullPath) const;  // with parents
+    // Creates the folder and its missing parents, each with mode 0700; false
+    // (with `error` saying which folder and why) when that fails.
+    bool createDirectory(const std::string& fullPath, std::string* error = nullptr) const;
+    // Removes the "*.tmp" files an interrupted writeDataToFile left under
+    // `dir` (a crash between writing and renaming); returns how many.
+    int removeInterruptedWrites(const std::string& dir) const;
     bool removeFile(const std::string& fullPath) const;
 
     // XML property lists (dict, array, string, integer, real, true/false;

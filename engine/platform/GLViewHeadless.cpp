@@ -87,13 +87,7 @@ HeadlessContext& sharedContext() {
 }  // namespace
 
 GLViewHeadless* GLViewHeadless::create(const std::string& name, int width, int height) {
-    auto* v = new GLViewHeadless();
-    if (!v->init(name, width, height)) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return createAutoreleased<GLViewHeadless>([&](GLViewHeadless* v) { return v->init(name, width, height); });
 }
 
 bool GLViewHeadless::init(const std::string& name, int width, int height) {

@@ -1,5 +1,6 @@
 #include "platform/GLViewSDL.h"
 
+#include <EGL/egl.h>
 #include <SDL.h>
 
 #include <cstdlib>
@@ -14,8 +15,8 @@
 #define DRIVER_ALLOCATIONS_ARE_NOT_LEAKS() ((void)0)
 #endif
 
-#include "base/Director.h"
 #include "base/Log.h"
+#include "platform/Image.h"
 #include "renderer/GL.h"
 
 namespace engine {
@@ -68,19 +69,16 @@ bool GLViewSDL::isDisplayAvailable() {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     if (!initVideo()) return false;
     const bool real = !isVirtualDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A real display stays open for the window that comes next: starting
+    // SDL's video again would connect to the display a second time.
+    if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
 
 GLViewSDL* GLViewSDL::create(const std::string& title, int width, int height, bool fullscreen, bool resizable) {
     DRIVER_ALLOCATIONS_ARE_NOT_LEAKS();
-    auto* v = new GLViewSDL();
-    if (!v->init(title, width, height, fullscreen, resizable)) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return createAutoreleased<GLViewSDL>(
+        [&](GLViewSDL* v) { return v->init(title, width, height, fullscreen, resizable); });
 }
 
 bool GLViewSDL::init(const std::string& title, int width, int height, bool fullscreen, bool resizable) {
@@ -129,14 +127,36 @@ bool GLViewSDL::init(const std::string& title, int width, int height, bool fulls
     // Vsync paces the frame loop; without it the application's timer does.
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     _fullscreen = fullscreen;
-    updateFrameSizeFromDrawable();
-    logWithTag(LogLevel::Info, "glview", "window: %dx%d pixels on %s, %s", static_cast<int>(_frameSize.width),
-               static_cast<int>(_frameSize.height), SDL_GetCurrentVideoDriver(),
-               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (fullscreen) {
+        // Leaving full screen later opens a window of the asked-for size, centred;
+        // a start without a window manager is covered by hand like F11.
+        _windowedWidth = width;
+        _windowedHeight = height;
+        _windowedX = _windowedY = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        _fullscreenCheckFrames = kFullscreenCheckFrames;
+    }
+    updateWindowPixels();
+    // A window's frame is its drawable, so high-DPI screens get every pixel;
+    // a full screen start keeps the asked-for shape instead of the display's.
+    int frameW = width, frameH = height;
+    if (!fullscreen && _windowPixels.width > 0) {
+        frameW = static_cast<int>(_windowPixels.width);
+        frameH = static_cast<int>(_windowPixels.height);
+    }
+    if (!_presenter.init(frameW, frameH)) return false;
+    GLView::setFrameSize(static_cast<float>(frameW), static_cast<float>(frameH));
+    _fit = FrameFit(_frameSize, _windowPixels);
+    logWithTag(LogLevel::Info, "glview", "window: %dx%d frame in a %dx%d window on %s, %s", frameW, frameH,
+               static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height),
+               SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 
 GLViewSDL::~GLViewSDL() {
+    if (_context) {
+        makeCurrent();
+        _presenter.destroy();
+    }
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(_window);
     if (_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -150,7 +170,32 @@ void GLViewSDL::makeCurrent() {
 void GLViewSDL::swapBuffers() {
     if (!_window) return;
     if (_beforeSwap) _beforeSwap();
+    updateWindowPixels();
+    _presentedSinceRefit = true;
+    _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
     SDL_GL_SwapWindow(_window);
+    if (!_presented) {
+        _presented = true;
+        logWithTag(LogLevel::Info, "glview", "window: first frame presented");
+    }
+}
+
+void GLViewSDL::setFrameSize(float width, float height) {
+    // Only the size made at start is kept: the frame's shape never follows the window.
+    if (_presenter.getFrameSize().width > 0 && (width != _frameSize.width || height != _frameSize.height))
+        logWithTag(LogLevel::Warning, "glview", "window: the frame stays %dx%d (asked for %dx%d)",
+                   static_cast<int>(_frameSize.width), static_cast<int>(_frameSize.height), static_cast<int>(width),
+                   static_cast<int>(height));
+}
+
+void GLViewSDL::setIcon(const Image& icon) {
+    if (!_window || icon.getWidth() <= 0 || icon.getData() == nullptr) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(icon.getData()), icon.getWidth(),
+                                           icon.getHeight(), 32, icon.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
 }
 
 Size GLViewSDL::getWindowSize() const {
@@ -159,28 +204,73 @@ Size GLViewSDL::getWindowSize() const {
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
-void GLViewSDL::updateFrameSizeFromDrawable() {
+void GLViewSDL::updateWindowPixels() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
+    // What the surface really measures wins over what SDL believes: with no
+    // window manager, full screen changes SDL's idea of the size but not the window.
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint ew = 0, eh = 0;
+    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &ew) &&
+        eglQuerySurface(display, surface, EGL_HEIGHT, &eh) && ew > 0 && eh > 0) {
+        w = ew;
+        h = eh;
+    }
     if (w <= 0 || h <= 0) return;  // minimised windows report 0x0; keep the last size
-    setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    const Size pixels(static_cast<float>(w), static_cast<float>(h));
+    if (pixels.width == _windowPixels.width && pixels.height == _windowPixels.height) return;
+    _windowPixels = pixels;
+    _fit = FrameFit(_frameSize, _windowPixels);
+    _presentedSinceRefit = false;
+    if (_frameSize.width > 0)
+        logWithTag(LogLevel::Info, "glview", "window: %dx%d pixels, the frame shown at %.3fx in %d,%d %dx%d", w, h,
+                   _fit.getScale(), static_cast<int>(_fit.getShownRect().origin.x),
+                   static_cast<int>(_fit.getShownRect().origin.y), static_cast<int>(_fit.getShownRect().size.width),
+                   static_cast<int>(_fit.getShownRect().size.height));
 }
 
 Vec2 GLViewSDL::windowToPixels(float x, float y) const {
-    Size win = getWindowSize();
-    if (win.width <= 0 || win.height <= 0) return Vec2(x, y);
-    return Vec2(x * _frameSize.width / win.width, y * _frameSize.height / win.height);
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    SDL_GetWindowSize(_window, &ww, &wh);
+    Vec2 p(x, y);
+    if (ww > 0 && wh > 0 && dw > 0 && dh > 0) p = Vec2(x * dw / ww, y * dh / wh);
+    return p;
+}
+
+bool GLViewSDL::touchInFrame(TouchPhase phase, Vec2& p) const {
+    if (_fit.isEmpty()) return true;
+    if (phase == TouchPhase::BEGAN && !_fit.showsFrameAt(p)) return false;
+    p = _fit.windowToFrame(_fit.clampToShown(p));
+    return true;
 }
 
 void GLViewSDL::setFullscreen(bool on) {
     if (!_window || on == _fullscreen) return;
-    if (on) SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    if (on) {
+        SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+        SDL_GetWindowPosition(_window, &_windowedX, &_windowedY);
+    }
+    if (_coveringByHand) {
+        // Undo the hand-made full screen: frame, size and place as before.
+        _coveringByHand = false;
+        SDL_SetWindowBordered(_window, SDL_TRUE);
+        SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+        SDL_SetWindowPosition(_window, _windowedX, _windowedY);
+        _fullscreen = false;
+        logWithTag(LogLevel::Info, "glview", "window: left fullscreen");
+        return;
+    }
     if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         logWithTag(LogLevel::Warning, "glview", "window: cannot %s fullscreen: %s", on ? "enter" : "leave",
                    SDL_GetError());
         return;
     }
     _fullscreen = on;
+    // Without a window manager nobody acts on the request; a few frames on,
+    // the window is checked and, if it did not grow, made to cover the display.
+    _fullscreenCheckFrames = on ? kFullscreenCheckFrames : 0;
     // Without a window manager SDL keeps the display's size after leaving
     // fullscreen; asking for the old size again puts the window back.
     if (!on && _windowedWidth > 0) {
@@ -191,9 +281,39 @@ void GLViewSDL::setFullscreen(bool on) {
     logWithTag(LogLevel::Info, "glview", "window: %s fullscreen", on ? "entered" : "left");
 }
 
+void GLViewSDL::checkFullscreenTookEffect() {
+    if (_fullscreenCheckFrames <= 0 || --_fullscreenCheckFrames > 0 || !_fullscreen) return;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_window), &display) != 0) return;
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    SDL_GetWindowSize(_window, &ww, &wh);
+    // The drawable's pixels per window coordinate (high-DPI) scale the display's size.
+    const float ratio = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+    if (_windowPixels.width >= display.w * ratio && _windowPixels.height >= display.h * ratio) return;
+    logWithTag(LogLevel::Info, "glview",
+               "window: full screen was not granted (no window manager?); covering the %dx%d display instead",
+               display.w, display.h);
+    SDL_SetWindowFullscreen(_window, 0);
+    SDL_SetWindowBordered(_window, SDL_FALSE);
+    SDL_SetWindowPosition(_window, display.x, display.y);
+    SDL_SetWindowSize(_window, display.w, display.h);
+    _coveringByHand = true;
+}
+
 void GLViewSDL::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+    // Runs while the game is paused too, when no frame comes to refit the window.
+    checkFullscreenTookEffect();
+    updateWindowPixels();
+    if (!_presentedSinceRefit && _window) {
+        // The last frame is still in the frame buffer: show it in the new shape.
+        makeCurrent();
+        _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
+        SDL_GL_SwapWindow(_window);
+        _presentedSinceRefit = true;
+    }
 }
 
 void GLViewSDL::handleEvent(const SDL_Event& event) {
@@ -230,6 +350,10 @@ void GLViewSDL::handleEvent(const SDL_Event& event) {
 void GLViewSDL::mouseTouch(TouchPhase phase, int windowX, int windowY) {
     const int id = 0;
     Vec2 p = windowToPixels(static_cast<float>(windowX), static_cast<float>(windowY));
+    if (!touchInFrame(phase, p)) {
+        _mouseDown = false;  // a press on a bar is no touch; its release must not be one either
+        return;
+    }
     switch (phase) {
     case TouchPhase::BEGAN: handleTouchesBegin(1, &id, &p.x, &p.y); break;
     case TouchPhase::MOVED: handleTouchesMove(1, &id, &p.x, &p.y); break;
@@ -240,8 +364,11 @@ void GLViewSDL::mouseTouch(TouchPhase phase, int windowX, int windowY) {
 
 void GLViewSDL::handleFingerEvent(const SDL_Event& event) {
     const SDL_TouchFingerEvent& f = event.tfinger;
-    // Finger positions are normalised to the window; the frame is in pixels.
-    float x = f.x * _frameSize.width, y = f.y * _frameSize.height;
+    // Finger positions are normalised to the window; the fit maps its pixels to the frame's.
+    Vec2 p(f.x * _windowPixels.width, f.y * _windowPixels.height);
+    const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::BEGAN : TouchPhase::MOVED;
+    if (!touchInFrame(phase, p)) return;
+    float x = p.x, y = p.y;
     int id = 0;
     auto it = _fingerIds.find(f.fingerId);
     if (event.type == SDL_FINGERDOWN) {
@@ -289,14 +416,8 @@ void GLViewSDL::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        updateFrameSizeFromDrawable();
-        logWithTag(LogLevel::Info, "glview", "window: frame is now %dx%d pixels", static_cast<int>(_frameSize.width),
-                   static_cast<int>(_frameSize.height));
-        Director* director = Director::getInstance();
-        if (director->getOpenGLView() == this) director->updateViewport();
-        break;
-    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: updateWindowPixels(); break;
+    case SDL_WINDOWEVENT_EXPOSED: _presentedSinceRefit = false; break;
     default: break;
     }
 }

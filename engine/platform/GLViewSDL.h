@@ -1,13 +1,17 @@
 #pragma once
 // Desktop window view: an SDL2 window with an OpenGL ES 2.0 context (through
-// EGL, also on X11). pollEvents() turns SDL's mouse, finger, key and window
-// events into the GLView's touch, key and lifecycle calls, so everything above
-// it behaves as with the headless view.
+// EGL, also on X11). The game draws into a frame of fixed size chosen at start
+// (the frame keeps its shape); each presented frame is shown in the window
+// scaled to fit and centred, with soft bars around it, so resizing or full
+// screen never crops the game. pollEvents() turns SDL's mouse, finger, key and
+// window events into the GLView's touch, key and lifecycle calls, mapped
+// through the same fit, so everything above it behaves as with the headless view.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "platform/FramePresenter.h"
 #include "platform/GLView.h"
 
 union SDL_Event;
@@ -17,11 +21,15 @@ namespace engine {
 
 class GLViewSDL : public GLView {
 public:
+    // A window showing a frame of width x height. In a window it opens at that
+    // size, and the frame is the window's drawable (more pixels on high-DPI);
+    // full screen keeps the frame at width x height, shown scaled to fit.
     // Null with a log line when no window or GL ES 2 context can be made
     // (no display, no driver); the host can then point to --headless.
     static GLViewSDL* create(const std::string& title, int width, int height, bool fullscreen = false,
                              bool resizable = true);
-    // True when SDL's video starts on a real display (not offscreen or dummy).
+    // True when SDL's video starts on a real display (not offscreen or dummy);
+    // then video stays initialised for the window to come.
     static bool isDisplayAvailable();
     ~GLViewSDL() override;
 
@@ -30,6 +38,16 @@ public:
     void swapBuffers() override;
     void pollEvents() override;
     bool isHeadless() const override { return false; }
+    // The off-screen frame the game draws into; captures read it at its own size.
+    unsigned getDefaultFramebuffer() const override { return _presenter.getFramebuffer(); }
+    // The frame keeps the size it was made with; a resized window only shows it differently.
+    void setFrameSize(float width, float height) override;
+
+    // The window's drawing area in pixels and how the frame is shown in it.
+    Size getWindowPixelSize() const { return _windowPixels; }
+    const FrameFit& getFrameFit() const { return _fit; }
+    // The picture window managers show for the window (RGBA, straight alpha).
+    void setIcon(const Image& icon);
 
     // Desktop fullscreen (the display's own mode, no mode switch).
     void setFullscreen(bool on);
@@ -48,27 +66,43 @@ public:
     void handleEvent(const SDL_Event& event);
 
 private:
+    ENGINE_CREATE_ACCESS;
     GLViewSDL() = default;
     bool init(const std::string& title, int width, int height, bool fullscreen, bool resizable);
     void handleWindowEvent(const SDL_Event& event);
     void handleKeyEvent(const SDL_Event& event);
     void handleFingerEvent(const SDL_Event& event);
     void mouseTouch(TouchPhase phase, int windowX, int windowY);
-    void updateFrameSizeFromDrawable();
+    // Re-reads the window's real drawing size and refits the frame into it.
+    void updateWindowPixels();
+    // Covers the display by hand when a full screen request was not granted.
+    void checkFullscreenTookEffect();
     void enterBackground();
     void enterForeground();
-    // Window coordinates -> drawable pixels (high-DPI windows have more pixels than coordinates).
+    // Window coordinates -> the drawable's pixels (high-DPI windows have more pixels than coordinates).
     Vec2 windowToPixels(float x, float y) const;
+    // Touches start only on the shown picture; a held one that strays onto a bar stays on its edge.
+    bool touchInFrame(TouchPhase phase, Vec2& windowPixel) const;
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;  // SDL_GLContext
     bool _videoInitialised = false;
     bool _fullscreen = false;
     int _windowedWidth = 0, _windowedHeight = 0;  // restored when leaving fullscreen
+    int _windowedX = 0, _windowedY = 0;
+    static constexpr int kFullscreenCheckFrames = 20;
+    int _fullscreenCheckFrames = 0;
+    bool _coveringByHand = false;
+    bool _presentedSinceRefit = true;  // false: the window changed and shows no frame of its new shape yet  // full
+                                       // screen made by moving and sizing the window
     bool _mouseDown = false;
     bool _inBackground = false;
+    bool _presented = false;
     std::map<int64_t, int> _fingerIds;  // SDL finger id -> touch id (1, 2, ...; 0 is the mouse)
     std::function<void()> _beforeSwap;
+    FramePresenter _presenter;
+    Size _windowPixels;
+    FrameFit _fit;
 };
 
 }  // namespace engine

@@ -66,13 +66,7 @@ unsigned compile(GLenum type, const char* source) {
 }  // namespace
 
 GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char* fragmentSource) {
-    auto* p = new GLProgram();
-    if (!p->init(vertexSource, fragmentSource)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createAutoreleased<GLProgram>([&](GLProgram* p) { return p->init(vertexSource, fragmentSource); });
 }
 
 GLProgram::~GLProgram() {

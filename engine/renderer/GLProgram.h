@@ -38,6 +38,7 @@ public:
     void use() const;
 
 private:
+    ENGINE_CREATE_ACCESS;
     GLProgram() = default;
     bool init(const char* vertexSource, const char* fragmentSource);
     unsigned _program = 0;

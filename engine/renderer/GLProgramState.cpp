@@ -20,10 +20,10 @@ std::unordered_map<GLProgram*, GLProgramState*>& sharedStates() {
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
     if (!program) return nullptr;
-    auto* s = new GLProgramState();
-    setRetained(s->_program, program);
-    s->autorelease();
-    return s;
+    return createAutoreleased<GLProgramState>([&](GLProgramState* s) {
+        setRetained(s->_program, program);
+        return true;
+    });
 }
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {
@@ -85,6 +85,8 @@ void GLProgramState::setUniformMat4(const std::string& name, const Mat4& m) {
 }
 void GLProgramState::setUniformTexture(const std::string& name, Texture2D* texture) {
     auto& u = slot(name, Uniform::Kind::TEXTURE);
+    // A sampler reads the whole texture: a packed picture needs its own.
+    if (texture) texture->detachFromAtlas();
     setRetained(u.texture, texture);
 }
 

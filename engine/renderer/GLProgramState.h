@@ -39,6 +39,7 @@ public:
     unsigned getVersion() const { return _version; }
 
 private:
+    ENGINE_CREATE_ACCESS;
     GLProgramState() = default;
     struct Uniform {
         enum class Kind { FLOAT, INT, VEC2, VEC4, MAT4, TEXTURE } kind;

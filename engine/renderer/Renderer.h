@@ -1,8 +1,10 @@
 #pragma once
 // The frame's command queue. Nodes add sprite quads (already transformed to
 // world space on the CPU) and custom commands during the visit; render()
-// executes them in order. Consecutive quads that share texture, program
-// state and blend function are merged into one draw call.
+// executes them in order. Quads that share texture, program state and blend
+// function are merged into one draw call: consecutive ones, and also ones
+// that can move back to an earlier draw of theirs because nothing queued in
+// between overlaps them on screen (so the picture stays the same).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -65,7 +67,9 @@ public:
     void beginFrame();
     unsigned getDrawCalls() const { return _drawCalls; }
     unsigned getDrawnQuads() const { return _drawnQuads; }
-    // Disables merging (for the batching benchmark's reference path).
+    // Quads dropped because they lay wholly outside the render target.
+    unsigned getCulledQuads() const { return _culledQuads; }
+    // Disables merging and moving (for the batching benchmark's reference path).
     void setBatchingEnabled(bool on) { _batching = on; }
 
     // A 1x1 white texture: solid colours draw through the texture program
@@ -75,7 +79,12 @@ public:
     // The pending queue (for tests).
     size_t getQueuedCommandCount() const { return _commands.size(); }
 
+    struct Bounds {
+        float minX, minY, maxX, maxY;
+    };
+
 private:
+    bool isOutsideTarget(const Bounds& b) const;
     struct Command {
         enum class Kind { QUADS, CUSTOM } kind;
         size_t firstQuad = 0, quadCount = 0;
@@ -84,7 +93,18 @@ private:
         GLProgramState* state = nullptr;
         BlendFunc blend;
         std::function<void()> fn;
+        // Screen rectangle of the quads (in the target's space).
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        // Pieces of the quad storage this draw takes, in order (moved draws join).
+        int firstPiece = -1, lastPiece = -1;
     };
+    struct Piece {
+        size_t first, count;
+        int next;
+    };
+    // Moves quad draws back to an earlier draw of the same batch where no
+    // draw in between overlaps them, and lays the quads out in that order.
+    void mergeMovableDraws(std::vector<Command>& commands);
     void drawQuadRange(const Command& c);
     // Draws quads of the bound vertex buffer, in pieces the 16-bit indices can address.
     void drawBoundQuads(size_t firstQuad, size_t count);
@@ -97,10 +117,18 @@ private:
     static constexpr size_t kNoChunk = static_cast<size_t>(-1);
     static constexpr unsigned kNoTexture = 0xFFFFFFFFu;
 
-    std::vector<Command> _commands, _executing;
-    std::vector<V3F_C4B_T2F_Quad> _quads;
+    std::vector<Command> _commands, _executing, _merged;
+    std::vector<V3F_C4B_T2F_Quad> _quads, _mergedQuads;
+    std::vector<Piece> _pieces;
+    // Vertex buffers used in turn, one per pass: a pass writes into a buffer
+    // the driver finished reading frames ago, so it neither waits nor
+    // allocates a fresh store each frame.
+    static constexpr int kVertexBuffers = 3;
+    unsigned _vbos[kVertexBuffers] = {};
+    size_t _vboCapacity[kVertexBuffers] = {};
+    int _nextVbo = 0;
     unsigned _vbo = 0, _ibo = 0, _immediateVbo = 0;
-    unsigned _drawCalls = 0, _drawnQuads = 0;
+    unsigned _drawCalls = 0, _drawnQuads = 0, _culledQuads = 0;
     bool _batching = true;
     bool _rendering = false;
     Target _target{}, _defaultTarget{};

@@ -8,8 +8,7 @@
 
 namespace engine {
 
-namespace {
-void premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
+void Texture2D::premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i) {
         unsigned a = src[i * 4 + 3];
         // (c * a + 127) / 255 rounds to nearest without a division per channel.
@@ -20,10 +19,49 @@ void premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
         dst[i * 4 + 3] = static_cast<uint8_t>(a);
     }
 }
-}  // namespace
 
 Texture2D::~Texture2D() {
-    if (_name) glDeleteTextures(1, &_name);
+    if (_page) _page->release();
+    else if (_name) glDeleteTextures(1, &_name);
+}
+
+bool Texture2D::initAsRegion(Texture2D* page, int x, int y, int width, int height) {
+    if (!page || _name || width <= 0 || height <= 0) return false;
+    page->retain();
+    _page = page;
+    _name = page->getName();
+    _width = width;
+    _height = height;
+    _offsetX = static_cast<float>(x);
+    _offsetY = static_cast<float>(y);
+    _glWidth = static_cast<float>(page->getPixelsWide());
+    _glHeight = static_cast<float>(page->getPixelsHigh());
+    _antiAlias = page->isAntiAlias();
+    return true;
+}
+
+void Texture2D::detachFromAtlas() {
+    if (!_page) return;
+    // Read the picture back from its page through a framebuffer; rows come
+    // in the order they were uploaded (top-down).
+    std::vector<uint8_t> px(static_cast<size_t>(_width) * _height * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _name, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(static_cast<GLint>(_offsetX), static_cast<GLint>(_offsetY), _width, _height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 px.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    Texture2D* page = _page;
+    _page = nullptr;
+    _name = 0;
+    _offsetX = _offsetY = 0;
+    initWithData(px.data(), _width, _height, true);
+    page->release();
 }
 
 bool Texture2D::initWithImage(const Image* image) {
@@ -36,6 +74,12 @@ bool Texture2D::initWithImage(const Image* image) {
 
 bool Texture2D::initWithData(const void* rgba, int width, int height, bool premultiplied) {
     if (width <= 0 || height <= 0) return false;
+    if (_page) {  // new pixels of its own: leave the page
+        _page->release();
+        _page = nullptr;
+        _name = 0;
+        _offsetX = _offsetY = 0;
+    }
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && (width > maxSize || height > maxSize)) {
@@ -59,6 +103,8 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     _width = width;
     _height = height;
+    _glWidth = static_cast<float>(width);
+    _glHeight = static_cast<float>(height);
     if (_antiAlias) setAntiAliasTexParameters();
     else setAliasTexParameters();
     CHECK_GL_ERROR();
@@ -66,10 +112,13 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
 }
 
 bool Texture2D::initWithName(unsigned glName, int width, int height) {
+    detachFromAtlas();
     if (_name && _name != glName) glDeleteTextures(1, &_name);
     _name = glName;
     _width = width;
     _height = height;
+    _glWidth = static_cast<float>(width);
+    _glHeight = static_cast<float>(height);
     return glName != 0;
 }
 
@@ -77,12 +126,15 @@ void Texture2D::updateWithData(const void* rgba, int x, int y, int width, int he
     if (!_name || !rgba) return;
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x + static_cast<int>(_offsetX), y + static_cast<int>(_offsetY), width, height,
+                    GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     CHECK_GL_ERROR();
 }
 
 void Texture2D::setAntiAliasTexParameters() {
+    if (_page && !_page->isAntiAlias()) detachFromAtlas();
     _antiAlias = true;
+    if (_page) return;
     if (!_name) return;
     glBindTexture(GL_TEXTURE_2D, _name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -90,6 +142,7 @@ void Texture2D::setAntiAliasTexParameters() {
 }
 
 void Texture2D::setAliasTexParameters() {
+    detachFromAtlas();  // the page's other pictures keep their filtering
     _antiAlias = false;
     if (!_name) return;
     glBindTexture(GL_TEXTURE_2D, _name);

@@ -1,5 +1,7 @@
 #pragma once
-// A GL texture holding premultiplied-alpha RGBA8 pixels.
+// A GL texture holding premultiplied-alpha RGBA8 pixels, or a picture packed
+// into a shared atlas page: then it has the picture's size, its draws bind
+// the page, and texU/texV map the picture's pixels into the page.
 #include <cstdint>
 #include <string>
 
@@ -21,10 +23,23 @@ public:
     bool initWithData(const void* rgba, int width, int height, bool premultiplied);
     // Wraps a texture made elsewhere (render targets); takes ownership.
     bool initWithName(unsigned glName, int width, int height);
+    // Makes this the picture at (x, y) of an atlas page; keeps the page alive.
+    bool initAsRegion(Texture2D* page, int x, int y, int width, int height);
     // Replaces a region's pixels (rows top-down, premultiplied).
     void updateWithData(const void* rgba, int x, int y, int width, int height);
 
+    // The GL texture draws bind (the page's, for a packed picture).
     unsigned getName() const { return _name; }
+    Texture2D* getAtlasPage() const { return _page; }
+    // Texture coordinates of a position in the picture, in its pixels (v = 0
+    // at the top row).
+    float texU(float x) const { return (_offsetX + x) / _glWidth; }
+    float texV(float y) const { return (_offsetY + y) / _glHeight; }
+    // Gives a packed picture a GL texture of its own (for uses that sample
+    // the whole texture or change its filtering). No-op for other textures.
+    void detachFromAtlas();
+
+    static void premultiply(const uint8_t* src, uint8_t* dst, size_t pixels);
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
@@ -41,6 +56,8 @@ public:
 private:
     unsigned _name = 0;
     int _width = 0, _height = 0;
+    Texture2D* _page = nullptr;  // retained; the GL name is the page's
+    float _offsetX = 0, _offsetY = 0, _glWidth = 1, _glHeight = 1;
     bool _antiAlias = true;
     std::string _path;
 };

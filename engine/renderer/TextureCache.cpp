@@ -21,14 +21,17 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     RefPtr<Image> image(new Image());
     image->release();  // RefPtr holds the only reference
     if (!image->initWithImageFile(key)) {
-        logWithTag(LogLevel::Warning, "texture", "cannot load texture %s", path.c_str());
+        if (firstReportAbout(key)) logWithTag(LogLevel::Warning, "texture", "cannot load texture %s", path.c_str());
         return nullptr;
     }
-    auto* tex = new Texture2D();
-    if (!tex->initWithImage(image.get())) {
-        logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", path.c_str());
-        tex->release();
-        return nullptr;
+    Texture2D* tex = _atlasEnabled ? _atlas.pack(*image) : nullptr;
+    if (!tex) {
+        tex = new Texture2D();
+        if (!tex->initWithImage(image.get())) {
+            logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", path.c_str());
+            tex->release();
+            return nullptr;
+        }
     }
     tex->setPath(key);
     _textures[key] = tex;  // the cache keeps the initial reference
@@ -60,6 +63,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (it == _textures.end()) return;
     it->second->release();
     _textures.erase(it);
+    _atlas.purgeEmptyPages();
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
@@ -67,6 +71,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
         if (it->second == texture) {
             texture->release();
             _textures.erase(it);
+            _atlas.purgeEmptyPages();
             return;
         }
 }
@@ -80,11 +85,13 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+    _atlas.purgeEmptyPages();
 }
 
 void TextureCache::removeAllTextures() {
     for (auto& [key, tex] : _textures) tex->release();
     _textures.clear();
+    _atlas.purgeEmptyPages();
 }
 
 size_t TextureCache::getCachedBytes() const {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/Ref.h"
+#include "renderer/TextureAtlas.h"
 
 namespace engine {
 
@@ -16,7 +17,9 @@ public:
     ~TextureCache() override;
 
     // Loads (or returns the cached) texture of an asset-relative or absolute
-    // path. Missing or undecodable file: a log line and null.
+    // path. Missing or undecodable file: a log line and null. Small pictures
+    // are packed into shared atlas pages (see TextureAtlas) unless packing
+    // is switched off.
     Texture2D* addImage(const std::string& path);
     // Uploads an image under a key (a cached texture of that key is returned as is).
     Texture2D* addImage(Image* image, const std::string& key);
@@ -32,9 +35,15 @@ public:
     // Total pixel memory of the cached textures, for diagnostics.
     size_t getCachedBytes() const;
 
+    void setAtlasEnabled(bool on) { _atlasEnabled = on; }
+    bool isAtlasEnabled() const { return _atlasEnabled; }
+    const TextureAtlas& getAtlas() const { return _atlas; }
+
 private:
     std::string keyFor(const std::string& path) const;
     std::unordered_map<std::string, Texture2D*> _textures;  // retained
+    TextureAtlas _atlas;
+    bool _atlasEnabled = true;
 };
 
 }  // namespace engine

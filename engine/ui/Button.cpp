@@ -1,10 +1,9 @@
 #include "ui/Button.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "actions/ActionInterval.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 
 namespace engine {
 namespace ui {
@@ -15,24 +14,12 @@ constexpr float kZoomDuration = 0.05f;
 }  // namespace
 
 Button* Button::create() {
-    auto* b = new (std::nothrow) Button();
-    if (b && b->init()) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return createAutoreleased<Button>([&](Button* b) { return b->init(); });
 }
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disabledImage) {
-    auto* b = new (std::nothrow) Button();
-    if (b && b->init(normalImage, selectedImage, disabledImage)) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return createAutoreleased<Button>([&](Button* b) { return b->init(normalImage, selectedImage, disabledImage); });
 }
 
 bool Button::init() {
@@ -53,7 +40,8 @@ bool Button::loadInto(Sprite*& slot, const std::string& file, bool required) {
     }
     Sprite* s = Sprite::create(file);
     if (!s) {
-        logWithTag(LogLevel::Warning, "button", "Button: cannot load %s", file.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(file)))
+            logWithTag(LogLevel::Warning, "button", "Button: cannot load %s", file.c_str());
         return false;
     }
     if (slot) removeChild(slot, true);

@@ -1,7 +1,6 @@
 #include "ui/ControlButton.h"
 
 #include <algorithm>
-#include <new>
 
 #include "actions/ActionInterval.h"
 #include "ui/Scale9Sprite.h"
@@ -17,13 +16,8 @@ ControlButton* ControlButton::create() { return create(nullptr, nullptr); }
 ControlButton* ControlButton::create(Scale9Sprite* background) { return create(nullptr, background); }
 
 ControlButton* ControlButton::create(Node* title, Scale9Sprite* background) {
-    auto* b = new (std::nothrow) ControlButton();
-    if (b && b->initWithTitleAndBackground(title, background)) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return createAutoreleased<ControlButton>(
+        [&](ControlButton* b) { return b->initWithTitleAndBackground(title, background); });
 }
 
 ControlButton::~ControlButton() {

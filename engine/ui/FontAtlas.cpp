@@ -40,13 +40,8 @@ float from26_6(FT_Pos v) { return static_cast<float>(v) / 64.0f; }
 
 FontAtlas* FontAtlas::create(const std::shared_ptr<std::vector<unsigned char>>& fontData, const std::string& fontPath,
                              int pixelSize, int outlineSize) {
-    auto* atlas = new (std::nothrow) FontAtlas();
-    if (atlas && atlas->init(fontData, fontPath, pixelSize, outlineSize)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    delete atlas;
-    return nullptr;
+    return createAutoreleased<FontAtlas>(
+        [&](FontAtlas* atlas) { return atlas->init(fontData, fontPath, pixelSize, outlineSize); });
 }
 
 FontAtlas::~FontAtlas() {

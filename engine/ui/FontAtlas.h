@@ -57,6 +57,7 @@ public:
     const std::string& getTextureKey() const { return _textureKey; }
 
 private:
+    ENGINE_CREATE_ACCESS;
     FontAtlas() = default;
     bool init(const std::shared_ptr<std::vector<unsigned char>>& fontData, const std::string& fontPath, int pixelSize,
               int outlineSize);

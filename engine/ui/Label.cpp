@@ -1,9 +1,9 @@
 #include "ui/Label.h"
 
 #include <algorithm>
-#include <new>
 
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
@@ -138,20 +138,16 @@ void wrapParagraph(FontAtlas* atlas, const std::u32string& para, float maxWidth,
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    auto* label = new (std::nothrow) Label();
-    if (label && label->initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createAutoreleased<Label>(
+        [&](Label* label) { return label->initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign); });
 }
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
                         TextHAlignment hAlign, TextVAlignment vAlign) {
     if (!Node::init()) return false;
     if (!setFont(fontFile, fontSize, 0)) {
-        logWithTag(LogLevel::Warning, "label", "Label: cannot load font %s", fontFile.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(fontFile)))
+            logWithTag(LogLevel::Warning, "label", "Label: cannot load font %s", fontFile.c_str());
         return false;
     }
     setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -1,7 +1,6 @@
 #include "ui/Menu.h"
 
 #include <algorithm>
-#include <new>
 
 #include "base/Director.h"
 #include "event/EventDispatcher.h"
@@ -13,13 +12,7 @@ namespace engine {
 Menu* Menu::create() { return createWithArray({}); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* menu = new (std::nothrow) Menu();
-    if (menu && menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createAutoreleased<Menu>([&](Menu* menu) { return menu->initWithArray(items); });
 }
 
 Menu::~Menu() {

@@ -1,17 +1,9 @@
 #include "ui/MenuItem.h"
 
-#include <new>
-
 namespace engine {
 
 MenuItem* MenuItem::create(const MenuCallback& callback) {
-    auto* item = new (std::nothrow) MenuItem();
-    if (item && item->initWithCallback(callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleased<MenuItem>([&](MenuItem* item) { return item->initWithCallback(callback); });
 }
 
 bool MenuItem::initWithCallback(const MenuCallback& callback) {

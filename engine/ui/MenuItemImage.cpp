@@ -1,9 +1,8 @@
 #include "ui/MenuItemImage.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 
 namespace engine {
 
@@ -13,19 +12,15 @@ bool loadLook(const std::string& file, Sprite*& out) {
     out = nullptr;
     if (file.empty()) return true;
     out = Sprite::create(file);
-    if (!out) logWithTag(LogLevel::Warning, "menu", "MenuItemImage: cannot load %s", file.c_str());
+    if (!out && firstReportAbout(FileUtils::getInstance()->fullPathForFilename(file)))
+        logWithTag(LogLevel::Warning, "menu", "MenuItemImage: cannot load %s", file.c_str());
     return out != nullptr;
 }
 }  // namespace
 
 MenuItemImage* MenuItemImage::create() {
-    auto* item = new (std::nothrow) MenuItemImage();
-    if (item && item->initWithNormalSprite(nullptr, nullptr, nullptr, nullptr)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleased<MenuItemImage>(
+        [&](MenuItemImage* item) { return item->initWithNormalSprite(nullptr, nullptr, nullptr, nullptr); });
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
@@ -35,13 +30,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
                                      const std::string& disabledImage, const MenuCallback& callback) {
-    auto* item = new (std::nothrow) MenuItemImage();
-    if (item && item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleased<MenuItemImage>([&](MenuItemImage* item) {
+        return item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback);
+    });
 }
 
 bool MenuItemImage::initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,

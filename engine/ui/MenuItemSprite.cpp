@@ -1,7 +1,5 @@
 #include "ui/MenuItemSprite.h"
 
-#include <new>
-
 namespace engine {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuCallback& callback) {
@@ -9,13 +7,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuC
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
-    auto* item = new (std::nothrow) MenuItemSprite();
-    if (item && item->initWithNormalSprite(normal, selected, disabled, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleased<MenuItemSprite>(
+        [&](MenuItemSprite* item) { return item->initWithNormalSprite(normal, selected, disabled, callback); });
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {

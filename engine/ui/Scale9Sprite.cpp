@@ -1,11 +1,11 @@
 #include "ui/Scale9Sprite.h"
 
 #include <algorithm>
-#include <new>
 
 #include "2d/SpriteFrame.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
@@ -13,30 +13,25 @@
 
 namespace engine {
 
-namespace {
-template <typename Init>
-Scale9Sprite* make(Init&& init) {
-    return createAutoreleased<Scale9Sprite>(std::forward<Init>(init));
-}
-}  // namespace
-
 Scale9Sprite* Scale9Sprite::create() {
-    return make([](Scale9Sprite* s) { return s->init(); });
+    return createAutoreleased<Scale9Sprite>([](Scale9Sprite* s) { return s->init(); });
 }
 Scale9Sprite* Scale9Sprite::create(const std::string& file) {
-    return make([&](Scale9Sprite* s) { return s->initWithFile(file); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file); });
 }
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
-    return make([&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file) {
-    return make([&](Scale9Sprite* s) { return s->initWithFile(file, Rect::ZERO, capInsets); });
+    return createAutoreleased<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithFile(file, Rect::ZERO, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::createWithTexture(Texture2D* texture, const Rect& capInsets) {
-    return make([&](Scale9Sprite* s) { return texture && s->initWithTexture(texture, Rect::ZERO, capInsets); });
+    return createAutoreleased<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return texture && s->initWithTexture(texture, Rect::ZERO, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return make([&](Scale9Sprite* s) {
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) {
         return frame && frame->getTexture() && s->initWithTexture(frame->getTexture(), frame->getRect(), capInsets);
     });
 }
@@ -50,7 +45,8 @@ bool Scale9Sprite::init() { return initWithTexture(nullptr); }
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets) {
     Texture2D* tex = file.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(file);
     if (!tex) {
-        logWithTag(LogLevel::Warning, "scale9", "Scale9Sprite: cannot load %s", file.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(file)))
+            logWithTag(LogLevel::Warning, "scale9", "Scale9Sprite: cannot load %s", file.c_str());
         return false;
     }
     return initWithTexture(tex, rect, capInsets);
@@ -130,12 +126,12 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::makeQuads(const AffineTransform& t) 
     }
     const float xs[4] = {0, left, W - right, W};
     const float ys[4] = {0, bottom, H - top, H};  // upwards
-    const float tw = static_cast<float>(_texture->getPixelsWide()), th = static_cast<float>(_texture->getPixelsHigh());
-    const float us[4] = {_rect.origin.x / tw, (_rect.origin.x + c.origin.x) / tw, (_rect.origin.x + c.getMaxX()) / tw,
-                         (_rect.origin.x + _originalSize.width) / tw};
+    const Texture2D* tex = _texture;
+    const float us[4] = {tex->texU(_rect.origin.x), tex->texU(_rect.origin.x + c.origin.x),
+                         tex->texU(_rect.origin.x + c.getMaxX()), tex->texU(_rect.origin.x + _originalSize.width)};
     // Texture rows run top-down, so the bottom of the picture has the largest v.
-    const float vs[4] = {(_rect.origin.y + _originalSize.height) / th, (_rect.origin.y + c.getMaxY()) / th,
-                         (_rect.origin.y + c.origin.y) / th, _rect.origin.y / th};
+    const float vs[4] = {tex->texV(_rect.origin.y + _originalSize.height), tex->texV(_rect.origin.y + c.getMaxY()),
+                         tex->texV(_rect.origin.y + c.origin.y), tex->texV(_rect.origin.y)};
     const Color4B col = vertexColor(true);
     auto vertex = [&](float x, float y, float u, float v) {
         Vec2 p = t.apply(Vec2(x, y));

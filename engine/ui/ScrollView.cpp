@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
@@ -38,13 +37,7 @@ struct ScrollView::ClipState {
 ScrollView* ScrollView::create() { return create(Size(200, 200)); }
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
-    auto* v = new (std::nothrow) ScrollView();
-    if (v && v->initWithViewSize(viewSize, container)) {
-        v->autorelease();
-        return v;
-    }
-    delete v;
-    return nullptr;
+    return createAutoreleased<ScrollView>([&](ScrollView* v) { return v->initWithViewSize(viewSize, container); });
 }
 
 ScrollView::~ScrollView() {

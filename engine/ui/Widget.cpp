@@ -1,23 +1,11 @@
 #include "ui/Widget.h"
 
-#include <new>
-
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "event/Touch.h"
 
 namespace engine {
 namespace ui {
-
-Widget* Widget::create() {
-    auto* w = new (std::nothrow) Widget();
-    if (w && w->init()) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
-}
 
 Widget::~Widget() { setTouchEnabled(false); }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "2d/Node.h"
+#include "base/Ref.h"
 
 namespace engine {
 
@@ -22,7 +23,7 @@ public:
     using ccWidgetTouchCallback = std::function<void(Ref*, TouchEventType)>;
     using ccWidgetClickCallback = std::function<void(Ref*)>;
 
-    static Widget* create();
+    ENGINE_CREATE_FUNC(Widget);
     ~Widget() override;
     bool init() override;
 

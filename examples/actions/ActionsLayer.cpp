@@ -44,7 +44,7 @@ void ActionsLayer::addRaces() {
         {"EaseSineOut", Color3B(100, 210, 255), [](ActionInterval* a) { return EaseSineOut::create(a); }},
         {"EaseBackOut (overshoots)", Color3B(240, 130, 255), [](ActionInterval* a) { return EaseBackOut::create(a); }},
     };
-    float y = 720;
+    float y = 700;
     for (const Race& race : races) {
         addLabel(this, race.name, 26, Vec2(320, y + 34), Color4B(race.color.r, race.color.g, race.color.b, 255));
         auto* track = LayerColor::create(Color4B(255, 255, 255, 70), kTrackRight - kTrackLeft, 6);
@@ -60,7 +60,7 @@ void ActionsLayer::addRaces() {
             race.ease(MoveBy::create(kRaceSeconds, across)), DelayTime::create(0.5f),
             race.ease(MoveBy::create(kRaceSeconds, Vec2(-across.x, 0))), DelayTime::create(0.5f)})));
         addChild(sprite, 1);
-        y -= 90;
+        y -= 88;
     }
 }
 
@@ -88,7 +88,8 @@ void ActionsLayer::addSequenceDemo() {
         JumpBy::create(1.0f, Vec2(-400, 0), 60, 2),
         say("TintTo pink, then ScaleTo and TintTo back"),
         TintTo::create(0.5f, Color3B(255, 120, 200)),
-        Spawn::create(std::vector<FiniteTimeAction*>{ScaleTo::create(0.5f, 1.0f), TintTo::create(0.5f, Color3B(255, 210, 60))}),
+        Spawn::create(
+            std::vector<FiniteTimeAction*>{ScaleTo::create(0.5f, 1.0f), TintTo::create(0.5f, Color3B(255, 210, 60))}),
     });
     sprite->runAction(RepeatForever::create(steps));
 }

@@ -9,7 +9,7 @@ namespace example {
 
 class ActionsLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(ActionsLayer)
+    ENGINE_CREATE_FUNC(ActionsLayer);
     bool init() override;
 
 private:

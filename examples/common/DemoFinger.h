@@ -12,7 +12,7 @@ namespace example {
 
 class DemoFinger : public engine::Node {
 public:
-    ENGINE_CREATE_FUNC(DemoFinger)
+    ENGINE_CREATE_FUNC(DemoFinger);
     ~DemoFinger() override;
     bool init() override;
 
@@ -48,7 +48,7 @@ private:
     bool _repeat = false;
     bool _sending = false;  // our own touches pass the real-touch watch
     engine::Vec2 _at;
-    engine::Sprite* _dot = nullptr;                          // child
+    engine::Sprite* _dot = nullptr;                        // child
     engine::EventListenerTouchOneByOne* _watch = nullptr;  // retained
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // What every example shares: the command line, the view (window or
 // headless), the frame loop and the screenshot. An example only says which
-// scene to start with.
+// scene (run) or which layer (runLayer) to start with.
 //
 //   example                      a window until it is closed (Escape closes too)
 //   example --frames N           a window for N frames
@@ -80,7 +80,9 @@ public:
         // Pictures, fonts, sounds and lists come from the content pack in the source tree.
         engine::FileUtils::getInstance()->setAssetRoot(FROSTCUP_SOURCE_ASSETS);
 #endif
-        director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NO_BORDER);
+        // The whole 640 x 960 design shows in any window (bars fill the rest), so
+        // the examples can lay out on fixed points.
+        director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::SHOW_ALL);
         director->updateViewport();
         // The back key (Escape) closes an example, whatever scene is showing.
         auto* keys = engine::EventListenerKeyboard::create();
@@ -122,7 +124,7 @@ inline int runHeadless(const char* name, const Options& o, App& app) {
 }
 
 inline int runWindow(const char* name, const Options& o, App& app) {
-    auto* view = engine::GLViewSDL::create(name, 450, 800);
+    auto* view = engine::GLViewSDL::create(name, 480, 720);
     if (!view) {
         std::fprintf(stderr, "%s: no display to open a window on; use --headless\n", name);
         return 1;

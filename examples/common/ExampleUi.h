@@ -12,8 +12,8 @@ inline const char* const kFont = "fonts/BRLNSDB.TTF";
 // A label in the example font, centred on `position`, with a dark outline so
 // it reads on any background. Null (after the engine's log line) when the font
 // is missing.
-inline engine::Label* addLabel(engine::Node* parent, const std::string& text, float size,
-                               const engine::Vec2& position, const engine::Color4B& color = engine::Color4B::WHITE) {
+inline engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& position,
+                               const engine::Color4B& color = engine::Color4B::WHITE) {
     auto* label = engine::Label::createWithTTF(text, kFont, size);
     if (!label) return nullptr;
     label->setTextColor(color);
@@ -34,8 +34,8 @@ inline void addHeader(engine::Node* layer, const engine::Color4B& background, co
     const float top = origin.y + visible.height;
     const float midX = origin.x + visible.width / 2;
     addLabel(layer, title, 56, engine::Vec2(midX, top - 60));
-    if (auto* line = addLabel(layer, subtitle, 26, engine::Vec2(midX, top - 100),
-                              engine::Color4B(255, 245, 200, 255))) {
+    if (auto* line =
+            addLabel(layer, subtitle, 26, engine::Vec2(midX, top - 100), engine::Color4B(255, 245, 200, 255))) {
         // Hangs from its top edge, so a second line goes down, away from the title.
         line->setDimensions(visible.width - 60, 0);
         line->setHorizontalAlignment(engine::TextHAlignment::CENTER);

@@ -23,7 +23,7 @@ void LabelsLayer::addSizesAndColours() {
     const float sizes[] = {24, 36, 52, 72};
     const Color4B colors[] = {Color4B(255, 255, 255, 255), Color4B(255, 240, 120, 255), Color4B(150, 240, 255, 255),
                               Color4B(255, 180, 230, 255)};
-    float y = 770;
+    float y = 745;
     for (int i = 0; i < 4; ++i) {
         char text[32];
         std::snprintf(text, sizeof text, "Slushy %.0f pt", sizes[i]);

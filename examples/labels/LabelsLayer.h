@@ -8,7 +8,7 @@ namespace example {
 
 class LabelsLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(LabelsLayer)
+    ENGINE_CREATE_FUNC(LabelsLayer);
     bool init() override;
 
 private:

@@ -32,7 +32,7 @@ bool MenusLayer::init() {
     if (!Layer::init()) return false;
     addHeader(this, Color4B(90, 170, 200, 255), "Menus and buttons",
               "Menu items, ui::Button and ControlButton: tap any of them");
-    addLabel(this, "Menu: three MenuItemImage and a disabled MenuItemSprite", 21, Vec2(320, 750));
+    addLabel(this, "Menu: MenuItemImage, and one disabled", 24, Vec2(320, 750));
     addLabel(this, "ui::Button: zooms while pressed", 24, Vec2(320, 555));
     addLabel(this, "ControlButton on a Scale9Sprite", 24, Vec2(320, 310));
     _status = addLabel(this, "Nothing tapped yet", 34, Vec2(320, 90), Color4B(255, 250, 170, 255));

@@ -12,7 +12,7 @@ namespace example {
 
 class MenusLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(MenusLayer)
+    ENGINE_CREATE_FUNC(MenusLayer);
     bool init() override;
 
 private:

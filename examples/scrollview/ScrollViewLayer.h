@@ -10,7 +10,7 @@ namespace example {
 
 class ScrollViewLayer : public engine::Layer, public engine::ScrollViewDelegate {
 public:
-    ENGINE_CREATE_FUNC(ScrollViewLayer)
+    ENGINE_CREATE_FUNC(ScrollViewLayer);
     bool init() override;
 
     void scrollViewDidScroll(engine::ScrollView* view) override;
@@ -21,7 +21,7 @@ private:
     void addDemoFinger();
 
     engine::ScrollView* _cups = nullptr;  // child
-    engine::Label* _offset = nullptr;      // child
+    engine::Label* _offset = nullptr;     // child
 };
 
 }  // namespace example

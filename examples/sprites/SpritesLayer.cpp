@@ -19,16 +19,6 @@ Action* swing(float seconds, const Vec2& delta) {
 
 }  // namespace
 
-SpritesLayer* SpritesLayer::create() {
-    auto* layer = new SpritesLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 bool SpritesLayer::init() {
     if (!Layer::init()) return false;
     Director* director = Director::getInstance();

@@ -8,7 +8,7 @@ namespace example {
 
 class SpritesLayer : public engine::Layer {
 public:
-    static SpritesLayer* create();
+    ENGINE_CREATE_FUNC(SpritesLayer);
     bool init() override;
 
 private:

@@ -4,10 +4,4 @@
 #include "../common/ExampleHost.h"
 #include "SpritesLayer.h"
 
-int main(int argc, char** argv) {
-    return example::run("sprites", argc, argv, [] {
-        auto* scene = engine::Scene::create();
-        if (auto* layer = example::SpritesLayer::create()) scene->addChild(layer);
-        return scene;
-    });
-}
+int main(int argc, char** argv) { return example::runLayer<example::SpritesLayer>("sprites", argc, argv); }

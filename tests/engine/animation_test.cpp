@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
 
 using namespace engine;
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
             "one unit each", {1, 1, 1}, 1, {{1 / 60.f, 0}, {0.09f, 0}, {0.1f, 1}, {0.19f, 1}, {0.2f, 2}, {0.3f, 2}}},
         TimingCase{"middle frame twice as long", {1, 2, 1}, 1, {{0.1f, 1}, {0.25f, 1}, {0.3f, 2}, {0.4f, 2}}},
         TimingCase{"two loops", {1, 1, 1}, 2, {{0.2f, 2}, {0.3f, 0}, {0.4f, 1}, {0.5f, 2}, {0.6f, 2}}}),
-    [](const ::testing::TestParamInfo<TimingCase>& info) { return "Case" + std::to_string(info.index); });
+    frosttest::CaseName{});
 
 TEST_F(AnimationTest, LargeStepLandsExactlyOnTheLastFrame) {
     Animate* animate = Animate::create(Animation::createWithSpriteFrames(frames, 0.1f));

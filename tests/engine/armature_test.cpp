@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
 #include "support/LogCapture.h"
+#include "support/TestPictures.h"
 
 using namespace engine;
 
@@ -38,10 +40,7 @@ const char* const kHero = R"({
 })";
 
 void writePicture(const std::string& path, int w, int h) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 200);
-    Image img;
-    img.initWithRawData(px.data(), px.size(), w, h);
-    ASSERT_TRUE(img.saveToFile(path, false));
+    ASSERT_TRUE(frosttest::writeSolidPng(path, w, h, Color4B(200, 200, 200, 200)));
 }
 
 class ArmatureTest : public ::testing::Test {
@@ -203,7 +202,7 @@ TEST_F(ArmatureTest, VeryDeepNestingDoesNotExhaustTheStack) {
 }
 
 struct BadFileCase {
-    const char* what;
+    const char* name;
     const char* text;     // null: the file does not exist
     const char* problem;  // part of the log line
 };
@@ -215,11 +214,11 @@ TEST_P(ArmatureBadFileTest, LogsTheFileAndRegistersNothing) {
     std::string path = env.dir().file("broken.ExportJson");
     if (c.text) write("broken.ExportJson", c.text);
     frosttest::LogCapture logs;
-    EXPECT_FALSE(ArmatureDataManager::getInstance()->addArmatureFileInfo(path)) << c.what;
-    EXPECT_TRUE(logs.contains("broken.ExportJson")) << c.what;
-    EXPECT_TRUE(logs.contains(c.problem)) << c.what;
+    EXPECT_FALSE(ArmatureDataManager::getInstance()->addArmatureFileInfo(path)) << c.name;
+    EXPECT_TRUE(logs.contains("broken.ExportJson")) << c.name;
+    EXPECT_TRUE(logs.contains(c.problem)) << c.name;
     // The first armature in these files is always named "bad": none of it is kept.
-    EXPECT_EQ(ArmatureDataManager::getInstance()->getArmatureData("bad"), nullptr) << c.what;
+    EXPECT_EQ(ArmatureDataManager::getInstance()->getArmatureData("bad"), nullptr) << c.name;
     EXPECT_EQ(Armature::create("bad"), nullptr);
 }
 
@@ -258,6 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A good armature followed by a broken one: the good one is not kept either.
         BadFileCase{"second armature broken",
                     R"({"armatures":[{"name":"bad","bones":[{"name":"a"}]},{"name":"worse","bones":7}]})", "bones"}),
-    [](const ::testing::TestParamInfo<BadFileCase>& info) { return "Case" + std::to_string(info.index); });
+    frosttest::CaseName{});
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
+#include "support/TestPictures.h"
 
 using namespace engine;
 using frosttest::colorNear;
@@ -15,32 +17,7 @@ using frosttest::describe;
 
 namespace {
 
-using PixelFn = std::function<Color4B(int x, int y)>;
-
-// A picture built pixel by pixel (straight alpha, row 0 at the top), with
-// nearest filtering so band edges stay sharp.
-Texture2D* makeTexture(const std::string& key, int w, int h, const PixelFn& fn) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = fn(x, y);
-            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    RefPtr<Image> img(new Image());
-    img->release();
-    img->initWithRawData(px.data(), px.size(), w, h);
-    Texture2D* t = Director::getInstance()->getTextureCache()->addImage(img.get(), key);
-    t->setAliasTexParameters();
-    return t;
-}
-
-Texture2D* solid(const std::string& key, Color4B c) {
-    return makeTexture(key, 8, 8, [c](int, int) { return c; });
-}
+Texture2D* solid(const std::string& key, Color4B c) { return frosttest::solidTexture(key, c, 8, 8); }
 
 // Pixel of a read-back image at a point measured from the bottom-left.
 Color4B pixel(const Image& img, int x, int yUp) {
@@ -67,8 +44,8 @@ class ClippingThresholdTest : public ClippingTest, public ::testing::WithParamIn
 
 TEST_P(ClippingThresholdTest, ContentShowsOnlyWhereStencilAlphaPasses) {
     const ThresholdCase& tc = GetParam();
-    Texture2D* mask =
-        makeTexture("bands", 64, 32, [](int x, int) { return Color4B(255, 255, 255, kBandAlpha[x / 16]); });
+    Texture2D* mask = frosttest::paintedTexture("bands", 64, 32,
+                                                [](int x, int) { return Color4B(255, 255, 255, kBandAlpha[x / 16]); });
     Sprite* stencil = Sprite::createWithTexture(mask);
     stencil->setAnchorPoint(Vec2::ZERO);
     ClippingNode* clip = ClippingNode::create(stencil);
@@ -104,9 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, ClippingThresholdTest,
                              ThresholdCase{"no alpha test", 1.0f, false, {true, true, true, true}},
                              ThresholdCase{"threshold 0.5", 0.5f, false, {false, false, false, true}},
                              ThresholdCase{"inverted 0.05", 0.05f, true, {true, true, false, false}}),
-                         [](const ::testing::TestParamInfo<ThresholdCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+                         frosttest::CaseName{});
 
 TEST_F(ClippingTest, StencilSpritesGetTheirProgramBackAfterThePass) {
     Sprite* stencil = Sprite::createWithTexture(solid("white", Color4B::WHITE));

@@ -18,11 +18,10 @@ std::vector<std::string> g_events;
 class NamedScene : public Scene {
 public:
     static NamedScene* create(const std::string& name) {
-        auto* s = new NamedScene();
-        s->init();
-        s->setName(name);
-        s->autorelease();
-        return s;
+        return createAutoreleased<NamedScene>([&](NamedScene* s) {
+            s->setName(name);
+            return s->init();
+        });
     }
     void onEnter() override {
         Scene::onEnter();

@@ -126,28 +126,35 @@ TEST_F(GLViewSDLTest, FrameIsTheDrawableAndNoBorderCropsTheSides) {
 TEST_F(GLViewSDLTest, LeftMouseButtonIsTouchZeroInDesignPoints) {
     struct Case {
         const char* what;
-        int x, y;
+        int x, y, dy;  // dy: the drag, window pixels down
         Vec2 design;
     };
     const Case cases[] = {
-        {"window centre", 225, 400, Vec2(320, 480)},
-        {"top left corner: the cropped area's edge", 0, 0, Vec2(50, 960)},
-        {"bottom right", 450, 800, Vec2(590, 0)},
+        {"window centre", 225, 400, -80, Vec2(320, 480)},
+        {"top left corner: the cropped area's edge", 0, 0, 80, Vec2(50, 960)},
+        {"bottom right", 450, 800, -80, Vec2(590, 0)},
     };
     for (const Case& c : cases) {
         touches.clear();
         mouseButton(true, c.x, c.y);
-        mouseMotion(c.x, c.y - 80);
-        mouseButton(false, c.x, c.y - 80);
+        mouseMotion(c.x, c.y + c.dy);
+        mouseButton(false, c.x, c.y + c.dy);
         ASSERT_EQ(touches.size(), 3u) << c.what;
         EXPECT_EQ(touches[0].phase, TouchPhase::BEGAN) << c.what;
         EXPECT_EQ(touches[1].phase, TouchPhase::MOVED) << c.what;
         EXPECT_EQ(touches[2].phase, TouchPhase::ENDED) << c.what;
         for (const SeenTouch& t : touches) EXPECT_EQ(t.id, 0) << c.what;
         expectNear(touches[0].location, c.design, c.what);
-        // 80 window pixels up is 96 design points at this scale.
-        expectNear(touches[2].location, Vec2(c.design.x, c.design.y + 96), c.what);
+        // 80 window pixels are 96 design points at this scale (design y runs up).
+        expectNear(touches[2].location, Vec2(c.design.x, c.design.y - c.dy * 1.2f), c.what);
     }
+    // A drag that leaves the window stays on the picture's edge.
+    touches.clear();
+    mouseButton(true, 225, 400);
+    mouseMotion(225, -300);
+    mouseButton(false, 225, -300);
+    ASSERT_EQ(touches.size(), 3u);
+    expectNear(touches[2].location, Vec2(320, 960), "dragged off the top");
 }
 
 TEST_F(GLViewSDLTest, MouseEventsThatAreNotALeftButtonTouchAreIgnored) {
@@ -250,24 +257,26 @@ TEST_F(GLViewSDLTest, QuitAndWindowCloseEndTheView) {
     other->release();
 }
 
-TEST_F(GLViewSDLTest, ResizeUpdatesTheFrameAndTheDirectorsVisibleArea) {
+TEST_F(GLViewSDLTest, ResizeKeepsTheFrameAndItsDesignArea) {
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
     SDL_SetWindowSize(view->getWindow(), 960, 960);
     view->pollEvents();
-    EXPECT_EQ(view->getFrameSize().width, 960);
-    EXPECT_EQ(view->getFrameSize().height, 960);
-    // A square frame now crops the top and bottom of the design area instead.
-    EXPECT_NEAR(director->getVisibleSize().width, 640, 0.01);
-    EXPECT_NEAR(director->getVisibleSize().height, 640, 0.01);
-    EXPECT_NEAR(director->getVisibleOrigin().y, 160, 0.01);
-    // Touches follow the new mapping: the window's top edge is the visible top.
+    // The frame keeps its start shape; the window only shows it differently.
+    EXPECT_EQ(view->getFrameSize().width, 450);
+    EXPECT_EQ(view->getFrameSize().height, 800);
+    EXPECT_NEAR(director->getVisibleSize().width, 540, 0.01);
+    EXPECT_NEAR(director->getVisibleSize().height, 960, 0.01);
+    const FrameFit& fit = view->getFrameFit();
+    const Size window = view->getWindowPixelSize();
+    EXPECT_NEAR(fit.getShownRect().size.height / fit.getShownRect().size.width, 800.0 / 450, 0.01);
+    EXPECT_TRUE(fit.getShownRect().size.width == window.width || fit.getShownRect().size.height == window.height);
     view->setTouchSink([this](TouchPhase phase, const std::vector<Touch*>& ts) {
         for (Touch* t : ts) touches.push_back({phase, t->getID(), t->getLocation()});
     });
-    mouseButton(true, 480, 0);
+    mouseButton(true, static_cast<int>(window.width / 2), static_cast<int>(window.height / 2));
     ASSERT_EQ(touches.size(), 1u);
-    expectNear(touches[0].location, Vec2(320, 800), "top centre after the resize");
+    expectNear(touches[0].location, Vec2(320, 480), "the window's centre is the design centre");
 }
 
 TEST(GLViewSDLDisplay, OffscreenDriverIsNoDisplay) {

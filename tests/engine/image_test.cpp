@@ -26,6 +26,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "platform/PngFastEncoder.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -479,8 +480,7 @@ const PngFixture kPngFixtures[] = {
     {"rgba8_interlaced", PNG_COLOR_TYPE_RGBA, 8, true, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Image, PngColourTypes, ::testing::ValuesIn(kPngFixtures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Image, PngColourTypes, ::testing::ValuesIn(kPngFixtures), frosttest::CaseName{});
 
 // ------------------------------------------------------------------- JPEG
 

@@ -109,6 +109,35 @@ TEST_F(NodeTest, AutoreleasedObjectsDieWhenThePoolDrainsUnlessRetained) {
     EXPECT_TRUE(frameObject);
 }
 
+// Made only through create(): its constructor is private, its init() can fail.
+class Fussy : public Node {
+public:
+    ENGINE_CREATE_FUNC(Fussy);
+    static inline bool initSucceeds = true;
+    static inline int alive = 0;
+    ~Fussy() override { --alive; }
+    bool init() override { return Node::init() && initSucceeds; }
+
+private:
+    Fussy() { ++alive; }
+};
+
+TEST_F(NodeTest, CreateHandsBackAnAutoreleasedObjectOrNothingWhenInitFails) {
+    AutoreleasePool pool;
+    Fussy* made = Fussy::create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(pool.contains(made));
+    EXPECT_EQ(made->getReferenceCount(), 1u);
+
+    Fussy::initSucceeds = false;
+    EXPECT_EQ(Fussy::create(), nullptr);
+    EXPECT_EQ(Fussy::alive, 1);  // the failed one is gone, not parked in the pool
+    EXPECT_EQ(pool.size(), 1u);
+    pool.clear();
+    EXPECT_EQ(Fussy::alive, 0);
+    Fussy::initSucceeds = true;
+}
+
 TEST_F(NodeTest, EnterAndExitHooksRunInOrderAndRemovalCleansUp) {
     std::vector<std::string> events;
     struct Hooked : Node {
@@ -237,10 +266,7 @@ struct HookNode : Node {
     std::function<void(HookNode*)> onEnterDo, onExitDo;
     int enters = 0, exits = 0;
     static HookNode* make() {
-        auto* n = new HookNode();
-        n->init();
-        n->autorelease();
-        return n;
+        return createAutoreleased<HookNode>([](HookNode* n) { return n->init(); });
     }
     void onEnter() override {
         Node::onEnter();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
 #include "support/LogCapture.h"
 
@@ -167,6 +168,7 @@ TEST_F(ParticleTest, RadiusModeCirclesAtTheRadius) {
 }
 
 struct PositionCase {
+    const char* name;
     ParticleSystem::PositionType type;
     bool litAtBirthplace, litAtEmitter;
 };
@@ -190,9 +192,11 @@ TEST_P(ParticlePositionTest, MovingTheEmitterAfterABurst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ParticlePositionTest,
-                         ::testing::Values(PositionCase{ParticleSystem::PositionType::FREE, true, false},
-                                           PositionCase{ParticleSystem::PositionType::RELATIVE, true, false},
-                                           PositionCase{ParticleSystem::PositionType::GROUPED, false, true}));
+                         ::testing::Values(PositionCase{"free", ParticleSystem::PositionType::FREE, true, false},
+                                           PositionCase{"relative", ParticleSystem::PositionType::RELATIVE, true,
+                                                        false},
+                                           PositionCase{"grouped", ParticleSystem::PositionType::GROUPED, false, true}),
+                         frosttest::CaseName{});
 
 TEST_F(ParticleTest, PausesWithTheNode) {
     ParticleSystemQuad* ps = load(baseSettings());

@@ -124,18 +124,7 @@ TEST_F(RenderTest, TextureCacheEvictsByKeyAndDropsUnusedTextures) {
 
 TEST_F(RenderTest, ReplacedFileIsReloadedAfterEviction) {
     std::string path = env.dir().file("pic.png");
-    auto writePng = [&](Color4B c) {
-        std::vector<uint8_t> px(4 * 4 * 4);
-        for (size_t i = 0; i < px.size(); i += 4) {
-            px[i] = c.r;
-            px[i + 1] = c.g;
-            px[i + 2] = c.b;
-            px[i + 3] = c.a;
-        }
-        Image img;
-        img.initWithRawData(px.data(), px.size(), 4, 4);
-        ASSERT_TRUE(img.saveToFile(path, false));
-    };
+    auto writePng = [&](Color4B c) { ASSERT_TRUE(frosttest::writeSolidPng(path, 4, 4, c)); };
     TextureCache* cache = Director::getInstance()->getTextureCache();
     writePng(Color4B(255, 0, 0, 255));
     Texture2D* first = cache->addImage(path);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
 #include "support/LogCapture.h"
+#include "support/TestPictures.h"
 
 using namespace engine;
 using frosttest::colorNear;
@@ -18,19 +20,7 @@ using frosttest::describe;
 
 namespace {
 
-Texture2D* solid(const std::string& key, Color4B c) {
-    std::vector<uint8_t> px(8 * 8 * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r;
-        px[i + 1] = c.g;
-        px[i + 2] = c.b;
-        px[i + 3] = c.a;
-    }
-    RefPtr<Image> img(new Image());
-    img->release();
-    img->initWithRawData(px.data(), px.size(), 8, 8);
-    return Director::getInstance()->getTextureCache()->addImage(img.get(), key);
-}
+Texture2D* solid(const std::string& key, Color4B c) { return frosttest::solidTexture(key, c, 8, 8); }
 
 // A sprite covering the rectangle (x, y, w, h), y up.
 Sprite* block(const std::string& key, Color4B c, float x, float y, float w, float h) {
@@ -146,6 +136,7 @@ TEST_F(RenderTextureTest, BadSizeGivesNullAndALogLine) {
 }
 
 struct SaveCase {
+    const char* name;
     bool withAlpha;
     int pngColorType;  // byte 25 of the file: 6 RGBA, 2 RGB
     Color4B expected;  // the half-transparent red pixel as decoded
@@ -178,9 +169,10 @@ TEST_P(RenderTextureSaveTest, PngRoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RenderTextureSaveTest,
-                         ::testing::Values(SaveCase{true, 6, Color4B(255, 0, 0, 128)},
+                         ::testing::Values(SaveCase{"rgba", true, 6, Color4B(255, 0, 0, 128)},
                                            // Without alpha the straight colour stays, fully opaque.
-                                           SaveCase{false, 2, Color4B(255, 0, 0, 255)}));
+                                           SaveCase{"rgb", false, 2, Color4B(255, 0, 0, 255)}),
+                         frosttest::CaseName{});
 
 TEST_F(RenderTextureTest, FailedSaveKeepsThePreviousFile) {
     RenderTexture* rt = twoTone(16, 16);

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
 #include "support/LogCapture.h"
+#include "support/TestPictures.h"
 
 using namespace engine;
 using frosttest::colorNear;
@@ -54,23 +56,9 @@ void main() {
 }
 )";
 
+// Left half one colour, right half another.
 Texture2D* pictureOf(const std::string& key, int w, int h, Color4B left, Color4B right) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = x < w / 2 ? left : right;
-            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    RefPtr<Image> img(new Image());
-    img->release();
-    img->initWithRawData(px.data(), px.size(), w, h);
-    Texture2D* t = Director::getInstance()->getTextureCache()->addImage(img.get(), key);
-    t->setAliasTexParameters();
-    return t;
+    return frosttest::paintedTexture(key, w, h, [&](int x, int) { return x < w / 2 ? left : right; });
 }
 
 Texture2D* solid(const std::string& key, Color4B c) { return pictureOf(key, 8, 8, c, c); }
@@ -111,6 +99,7 @@ protected:
 };
 
 struct UniformCase {
+    const char* name;
     float gain;
     int channel;
     Vec2 offset;
@@ -139,12 +128,13 @@ TEST_P(ShaderUniformTest, UniformsReachTheFragmentStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Uniforms, ShaderUniformTest,
-                         ::testing::Values(UniformCase{1.0f, 0, Vec2(0, 0), 200, 60},
-                                           UniformCase{0.5f, 0, Vec2(0, 0), 100, 30},
-                                           UniformCase{1.0f, 1, Vec2(0, 0), 100, 220},
-                                           UniformCase{1.0f, 2, Vec2(0, 0), 40, 120},
+                         ::testing::Values(UniformCase{"red", 1.0f, 0, Vec2(0, 0), 200, 60},
+                                           UniformCase{"red_at_half_gain", 0.5f, 0, Vec2(0, 0), 100, 30},
+                                           UniformCase{"green_as_red", 1.0f, 1, Vec2(0, 0), 100, 220},
+                                           UniformCase{"blue_as_red", 1.0f, 2, Vec2(0, 0), 40, 120},
                                            // Half a texture to the right: the left half samples the right colour.
-                                           UniformCase{1.0f, 0, Vec2(0.5f, 0), 60, 60}));
+                                           UniformCase{"offset_half_right", 1.0f, 0, Vec2(0.5f, 0), 60, 60}),
+                         frosttest::CaseName{});
 
 TEST_F(ShaderTest, UniformsStayForLaterDrawsUntilChanged) {
     GLProgram* p = program(kChannelShader, "test.channel");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "support/TestPictures.h"
 #include "ui/Button.h"
 #include "ui/ControlButton.h"
 #include "ui/Scale9Sprite.h"
@@ -249,20 +250,8 @@ Color4B blockColour(int col, int rowFromTop) {
                    static_cast<uint8_t>(200 - col * 50 - rowFromTop * 20), 255);
 }
 Texture2D* ninePatch() {
-    std::vector<uint8_t> px(30 * 30 * 4);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x) {
-            Color4B c = blockColour(x / 10, y / 10);
-            uint8_t* p = &px[(y * 30 + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    RefPtr<Image> img(new Image());
-    img->release();
-    img->initWithRawData(px.data(), px.size(), 30, 30);
-    return Director::getInstance()->getTextureCache()->addImage(img.get(), "ninepatch");
+    return frosttest::paintedTexture(
+        "ninepatch", 30, 30, [](int x, int y) { return blockColour(x / 10, y / 10); }, false);
 }
 
 TEST_F(UiScale9, CornersKeepTheirSizeWhileEdgesAndCentreStretch) {

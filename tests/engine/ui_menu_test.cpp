@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "support/Touches.h"
 #include "ui/Menu.h"
 #include "ui/MenuItemImage.h"
 #include "ui_test_kit.h"
@@ -13,12 +14,7 @@ using namespace engine;
 
 namespace {
 
-RefPtr<Touch> touchAt(const Vec2& p) {
-    RefPtr<Touch> t(new Touch());
-    t->release();
-    t->setTouchInfo(0, p, p);
-    return t;
-}
+using frosttest::touchAt;
 
 class UiMenu : public uitest::SceneTest {
 protected:

@@ -5,21 +5,17 @@
 #include <cmath>
 #include <vector>
 
+#include "support/Touches.h"
 #include "ui/ScrollView.h"
 #include "ui_test_kit.h"
 
 using namespace engine;
 using frosttest::colorNear;
 using frosttest::describe;
+using frosttest::touchAt;
 
 namespace {
 
-RefPtr<Touch> touchAt(const Vec2& p) {
-    RefPtr<Touch> t(new Touch());
-    t->release();
-    t->setTouchInfo(0, p, p);
-    return t;
-}
 void moveTouch(Touch* t, const Vec2& p) { t->setTouchInfo(0, p, p); }
 
 struct Recorder : ScrollViewDelegate {

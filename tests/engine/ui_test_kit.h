@@ -9,6 +9,7 @@
 
 #include "engine.h"
 #include "support/Headless.h"
+#include "support/SceneTest.h"
 #include "support/TestPictures.h"
 
 namespace uitest {
@@ -30,15 +31,11 @@ using frosttest::solidPicture;
 using frosttest::solidTexture;
 
 // A 640 x 960 headless screen running an empty scene on black.
-class SceneTest : public ::testing::Test {
+class SceneTest : public frosttest::SceneTest {
 protected:
-    frosttest::Headless env{640, 960};
-    engine::Scene* scene = nullptr;
     void SetUp() override {
-        scene = engine::Scene::create();
         engine::Director::getInstance()->setClearColor(engine::Color4F(0, 0, 0, 1));
-        engine::Director::getInstance()->runWithScene(scene);
-        env.frame();
+        runScene();
     }
 };
 

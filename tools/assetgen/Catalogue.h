@@ -52,5 +52,7 @@ void makeParticles(Pack& pack);
 void makeConfig(Pack& pack);
 void makeSounds(Pack& pack, const std::string& workDir);
 void makeMockups(Pack& pack);
+// The program icon in the hicolor sizes and as SVG, under icons/.
+void makeIcons(Pack& pack);
 
 }  // namespace gen

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         {"config", [&] { gen::makeConfig(pack); }},
         {"sounds", [&] { gen::makeSounds(pack, work); }},
         {"mockups", [&] { gen::makeMockups(pack); }},
+        {"icons", [&] { gen::makeIcons(pack); }},
     };
     for (const auto& [name, run] : parts) {
         if (!only.empty() && only.find(name) == std::string::npos) continue;

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kMinDistinctColours = 48;    // counted at 5 bits per channel
-constexpr double kMaxDominantShare = 0.85; // of all pixels
-constexpr double kMinSpread = 0.5;         // of the width and of the height
+constexpr int kMinDistinctColours = 48;     // counted at 5 bits per channel
+constexpr double kMaxDominantShare = 0.85;  // of all pixels
+constexpr double kMinSpread = 0.5;          // of the width and of the height
 
 unsigned binOf(const uint8_t* p) { return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3); }
 
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
 
     std::vector<unsigned> histogram(1 << 15, 0);
     for (size_t i = 0; i < pixels; ++i) ++histogram[binOf(data + i * stride)];
-    const int distinct = static_cast<int>(std::count_if(histogram.begin(), histogram.end(), [](unsigned n) { return n; }));
+    const int distinct =
+        static_cast<int>(std::count_if(histogram.begin(), histogram.end(), [](unsigned n) { return n; }));
     const auto dominant = std::max_element(histogram.begin(), histogram.end());
     const double dominantShare = static_cast<double>(*dominant) / pixels;
     const unsigned background = static_cast<unsigned>(dominant - histogram.begin());

@@ -1,0 +1,37 @@
+#pragma once
+// The favourites wall's viewer: one saved drink at 0.8 of its size in a
+// white frame, an e-mail button under it and a close button at its
+// top-right corner. Modal: it takes every touch while it is open.
+#include <string>
+
+#include "2d/Scene.h"
+#include "base/Ref.h"
+
+namespace engine {
+class ControlButton;
+class Sprite;
+}  // namespace engine
+
+class BigPictureLayer : public engine::Layer {
+public:
+    static constexpr float kPictureScale = 0.8f;
+    static constexpr float kFrameBorder = 7.5f;
+
+    // Null (with a log line) when the picture cannot be loaded.
+    static BigPictureLayer* createLayerWithPicPath(const std::string& path);
+    virtual bool initWithPicPath(const std::string& path);
+
+    void btnClicked(engine::Ref* sender, int event);
+
+    const std::string& getPicPath() const { return picPath; }
+    engine::Sprite* getPicture() const { return picture; }
+    engine::LayerColor* getFrame() const { return frame; }
+
+protected:
+    ENGINE_CREATE_ACCESS;
+    BigPictureLayer() = default;
+
+    std::string picPath;
+    engine::Sprite* picture = nullptr;
+    engine::LayerColor* frame = nullptr;
+};

@@ -1,0 +1,209 @@
+#include "platform/FramePresenter.h"
+
+#include <algorithm>
+
+#include "base/Log.h"
+#include "renderer/GL.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kQuadVertex = R"(
+attribute vec2 a_position;
+uniform vec4 u_quad;  // the quad's corners in clip space: x0, y0, x1, y1
+varying vec2 v_uv;
+void main() {
+    v_uv = (a_position - u_quad.xy) / (u_quad.zw - u_quad.xy);
+    gl_Position = vec4(a_position, 0.0, 1.0);
+}
+)";
+
+// Bars: a vertical lavender-to-ice gradient, staggered snow dots, and a soft
+// shadow just outside the shown picture so it reads as a card on a cloth.
+const char* const kBarsFragment = R"(
+precision mediump float;
+uniform vec2 u_size;
+uniform float u_cell;
+uniform vec4 u_shown;
+void main() {
+    vec2 p = gl_FragCoord.xy;
+    vec3 ice = vec3(0.80, 0.91, 0.99);
+    vec3 lavender = vec3(0.93, 0.86, 0.98);
+    vec3 c = mix(ice, lavender, clamp(p.y / u_size.y, 0.0, 1.0));
+    vec2 cell = p / u_cell;
+    cell.x += 0.5 * mod(floor(cell.y), 2.0);
+    float d = length(fract(cell) - 0.5) * u_cell;
+    float r = u_cell * 0.1;
+    c = mix(c, vec3(1.0), (1.0 - smoothstep(r - 1.0, r + 1.0, d)) * 0.6);
+    vec2 outside = max(max(u_shown.xy - p, p - u_shown.zw), 0.0);
+    c *= 1.0 - 0.16 * (1.0 - smoothstep(0.0, 14.0, length(outside)));
+    gl_FragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kFrameFragment = R"(
+precision mediump float;
+uniform sampler2D u_frame;
+varying vec2 v_uv;
+void main() { gl_FragColor = vec4(texture2D(u_frame, v_uv).rgb, 1.0); }
+)";
+
+unsigned compileShader(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        logWithTag(LogLevel::Error, "glview", "window: a presenting shader does not compile: %s", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned linkProgram(const char* fragment) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, kQuadVertex), fs = compileShader(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "a_position");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        logWithTag(LogLevel::Error, "glview", "window: a presenting program does not link");
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void drawQuad(unsigned program, float x0, float y0, float x1, float y1) {
+    glUniform4f(glGetUniformLocation(program, "u_quad"), x0, y0, x1, y1);
+    const float corners[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+}  // namespace
+
+FramePresenter::~FramePresenter() { destroy(); }
+
+bool FramePresenter::init(int width, int height) {
+    destroy();
+    if (width <= 0 || height <= 0) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenTextures(1, &_texture);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &_depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+    glGenFramebuffers(1, &_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logWithTag(LogLevel::Error, "glview", "window: the %dx%d frame buffer is incomplete (0x%04x)", width, height,
+                   status);
+        destroy();
+        return false;
+    }
+    _barsProgram = linkProgram(kBarsFragment);
+    _frameProgram = linkProgram(kFrameFragment);
+    if (!_barsProgram || !_frameProgram) {
+        destroy();
+        return false;
+    }
+    _barsSize = glGetUniformLocation(_barsProgram, "u_size");
+    _barsCell = glGetUniformLocation(_barsProgram, "u_cell");
+    _barsShown = glGetUniformLocation(_barsProgram, "u_shown");
+    glUseProgram(_frameProgram);
+    glUniform1i(glGetUniformLocation(_frameProgram, "u_frame"), 0);
+    glUseProgram(0);
+    _frameSize = Size(static_cast<float>(width), static_cast<float>(height));
+    return true;
+}
+
+void FramePresenter::destroy() {
+    if (_fbo) glDeleteFramebuffers(1, &_fbo);
+    if (_texture) glDeleteTextures(1, &_texture);
+    if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
+    if (_barsProgram) glDeleteProgram(_barsProgram);
+    if (_frameProgram) glDeleteProgram(_frameProgram);
+    _fbo = _texture = _depthStencil = _barsProgram = _frameProgram = 0;
+    _frameSize = Size();
+}
+
+void FramePresenter::present(const FrameFit& fit, int windowWidth, int windowHeight) {
+    if (!_fbo || windowWidth <= 0 || windowHeight <= 0) return;
+    GLint viewport[4] = {}, program = 0, arrayBuffer = 0, texture = 0, activeTexture = 0;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    const bool blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+
+    // The shown rectangle in GL window pixels (y up) and in clip space.
+    const Rect& r = fit.getShownRect();
+    const float left = r.origin.x, right = r.origin.x + r.size.width;
+    const float top = static_cast<float>(windowHeight) - r.origin.y, bottom = top - r.size.height;
+    const bool bars = r.size.width < windowWidth || r.size.height < windowHeight;
+    if (bars || fit.isEmpty()) {
+        glUseProgram(_barsProgram);
+        glUniform2f(_barsSize, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+        // About forty dots across the window's height, never smaller than 16 pixels apart.
+        glUniform1f(_barsCell, std::max(16.0f, static_cast<float>(windowHeight) / 40));
+        glUniform4f(_barsShown, left, bottom, right, top);
+        drawQuad(_barsProgram, -1, -1, 1, 1);
+    }
+    if (!fit.isEmpty()) {
+        auto clipX = [&](float x) { return x / static_cast<float>(windowWidth) * 2 - 1; };
+        auto clipY = [&](float y) { return y / static_cast<float>(windowHeight) * 2 - 1; };
+        glUseProgram(_frameProgram);
+        glBindTexture(GL_TEXTURE_2D, _texture);
+        drawQuad(_frameProgram, clipX(left), clipY(bottom), clipX(right), clipY(top));
+    }
+
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glActiveTexture(static_cast<GLenum>(activeTexture));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+    glUseProgram(static_cast<GLuint>(program));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (blend) glEnable(GL_BLEND);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    CHECK_GL_ERROR();
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// The window's frame buffer: the game draws into an off-screen frame of a
+// fixed size (a colour texture with depth and stencil), and present() shows
+// that picture in the window scaled to fit and centred (FrameFit), with calm
+// bars around it: a soft lavender-to-ice gradient with faint snow dots and a
+// light shadow under the picture. Captures read the frame, so they keep its
+// size whatever the window does.
+#include "base/Types.h"
+#include "platform/FrameFit.h"
+
+namespace engine {
+
+class FramePresenter {
+public:
+    FramePresenter() = default;
+    FramePresenter(const FramePresenter&) = delete;
+    FramePresenter& operator=(const FramePresenter&) = delete;
+    ~FramePresenter();
+
+    // Needs the window's context current. False with a log line when the
+    // driver cannot make the frame buffer or compile the two small programs.
+    bool init(int frameWidth, int frameHeight);
+    void destroy();
+
+    unsigned getFramebuffer() const { return _fbo; }
+    Size getFrameSize() const { return _frameSize; }
+
+    // Draws the bars and the frame into the window's own framebuffer (0) of
+    // the given size in pixels. GL state the engine relies on is put back.
+    void present(const FrameFit& fit, int windowWidth, int windowHeight);
+
+private:
+    unsigned _fbo = 0, _texture = 0, _depthStencil = 0;
+    unsigned _barsProgram = 0, _frameProgram = 0;
+    int _barsSize = -1, _barsCell = -1, _barsShown = -1;
+    Size _frameSize;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Shared pages for small pictures: the texture cache packs each small file it
+// loads into a page, so sprites of different pictures bind one texture and
+// batch into one draw call. A packed picture is a Texture2D of its own size
+// whose draws bind the page (see Texture2D::texU/texV). Every picture gets a
+// border of copies of its edge pixels, so filtering at its edges reads what
+// clamping would have read from a texture of its own.
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+class TextureAtlas {
+public:
+    static constexpr int kPageSize = 1024;
+    static constexpr int kBorder = 2;
+
+    ~TextureAtlas();
+
+    // Whether a picture of this size goes into a page.
+    static bool accepts(int width, int height);
+    // A new texture (reference count 1) for the image, packed into a page;
+    // null when it does not fit or the page cannot be made.
+    Texture2D* pack(const Image& image);
+    // Releases pages that no picture uses any more.
+    void purgeEmptyPages();
+
+    size_t getPageCount() const { return _pages.size(); }
+
+private:
+    struct Shelf {
+        int y, height, x;
+    };
+    struct Page {
+        Texture2D* texture = nullptr;  // retained
+        std::vector<Shelf> shelves;
+        int nextY = 0;
+    };
+    // Finds room for a w x h cell (border included) in a page.
+    static bool place(Page& page, int w, int h, int& x, int& y);
+    std::vector<Page> _pages;
+};
+
+}  // namespace engine

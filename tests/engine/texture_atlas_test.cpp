@@ -1,0 +1,166 @@
+// Small pictures loaded from files share atlas pages: they batch across
+// pictures, draw the same pixels as textures of their own (edges, flips,
+// sub-rectangles, scaling), leave with their last user, and step out of the
+// page when a use needs a texture of their own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "support/Headless.h"
+
+using namespace engine;
+
+namespace {
+
+class TextureAtlasTest : public ::testing::Test {
+protected:
+    frosttest::Headless env{160, 160};
+    Scene* scene = nullptr;
+    TextureCache* cache() const { return Director::getInstance()->getTextureCache(); }
+
+    void SetUp() override {
+        scene = Scene::create();
+        Director::getInstance()->setClearColor(Color4F(0.1f, 0.2f, 0.3f, 1));
+        Director::getInstance()->runWithScene(scene);
+        // Hard edges and translucent pixels, where a neighbour in the page would show.
+        writePicture("stripes.png", 37, 23, [](int x, int y) {
+            return Color4B(static_cast<uint8_t>(x * 7), static_cast<uint8_t>(255 - y * 11),
+                           (x / 4 + y / 4) % 2 ? 255 : 0, static_cast<uint8_t>(x == 0 || y == 22 ? 255 : 60 + x * 5));
+        });
+        writePicture("dot.png", 9, 9, [](int x, int y) {
+            const int d = (x - 4) * (x - 4) + (y - 4) * (y - 4);
+            return Color4B(255, 255, 255, d <= 16 ? 255 : 0);
+        });
+    }
+
+    template <typename Fn>
+    void writePicture(const std::string& name, int w, int h, Fn fn) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Color4B c = fn(x, y);
+                uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = c.a;
+            }
+        RefPtr<Image> img(new Image());
+        img->release();
+        ASSERT_TRUE(img->initWithRawData(px.data(), px.size(), w, h));
+        ASSERT_TRUE(img->saveToFile(env.dir().file(name), false));
+    }
+
+    // Sprites of both pictures turned, scaled, flipped and cut, side by side.
+    void stage() {
+        scene->removeAllChildren();
+        const std::string stripes = env.dir().file("stripes.png"), dot = env.dir().file("dot.png");
+        Sprite* a = Sprite::create(stripes);
+        a->setPosition(40, 40);
+        a->setScale(2.5f);
+        a->setRotation(17);
+        Sprite* b = Sprite::create(dot);
+        b->setPosition(120, 40);
+        b->setScale(7);
+        Sprite* c = Sprite::create(stripes, Rect(5, 3, 20, 15));
+        c->setPosition(40, 120);
+        c->setScale(3);
+        c->setFlippedX(true);
+        Sprite* d = Sprite::create(stripes);
+        d->setPosition(120, 120);
+        d->setScale(0.6f);
+        d->setFlippedY(true);
+        for (Sprite* s : {a, b, c, d}) scene->addChild(s);
+    }
+
+    std::vector<uint8_t> draw() {
+        env.frame();
+        Image out;
+        EXPECT_TRUE(env.capture(out));
+        return std::vector<uint8_t>(out.getData(), out.getData() + out.getDataLen());
+    }
+};
+
+TEST_F(TextureAtlasTest, PackedPicturesBatchAndDrawAsTheirOwnTextures) {
+    cache()->setAtlasEnabled(false);
+    stage();
+    const std::vector<uint8_t> own = draw();
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 2u);  // the stripes, the dot
+    scene->removeAllChildren();
+    cache()->removeAllTextures();
+
+    cache()->setAtlasEnabled(true);
+    stage();
+    const std::vector<uint8_t> packed = draw();
+    Texture2D* stripes = cache()->getTextureForKey(env.dir().file("stripes.png"));
+    Texture2D* dot = cache()->getTextureForKey(env.dir().file("dot.png"));
+    ASSERT_NE(stripes, nullptr);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_NE(stripes->getAtlasPage(), nullptr);
+    EXPECT_EQ(stripes->getName(), dot->getName());
+    EXPECT_EQ(stripes->getPixelsWide(), 37);
+    EXPECT_EQ(dot->getContentSize(), Size(9, 9));
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u);
+
+    ASSERT_EQ(own.size(), packed.size());
+    int worst = 0;
+    for (size_t i = 0; i < own.size(); ++i) worst = std::max(worst, std::abs(own[i] - packed[i]));
+    EXPECT_LE(worst, 2) << "largest channel difference between packed and own textures";
+}
+
+TEST_F(TextureAtlasTest, PageLeavesWithItsLastPictureAndBigPicturesStayOut) {
+    stage();
+    draw();
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u);
+    EXPECT_FALSE(TextureAtlas::accepts(TextureAtlas::kPageSize, 10));
+    EXPECT_FALSE(TextureAtlas::accepts(700, 700));
+    EXPECT_FALSE(TextureAtlas::accepts(500, 400));
+    EXPECT_TRUE(TextureAtlas::accepts(300, 300));
+
+    scene->removeAllChildren();
+    cache()->removeTextureForKey(env.dir().file("dot.png"));
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u);  // the stripes are still cached
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 0u);
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+}
+
+TEST_F(TextureAtlasTest, NearestFilteringOrASamplerGivesThePictureATextureOfItsOwn) {
+    Sprite* s = Sprite::create(env.dir().file("stripes.png"));
+    s->setPosition(80, 80);
+    s->setScale(4);
+    scene->addChild(s);
+    Texture2D* tex = s->getTexture();
+    ASSERT_NE(tex->getAtlasPage(), nullptr);
+    Sprite* other = Sprite::create(env.dir().file("dot.png"));
+    const unsigned pageName = other->getTexture()->getName();
+
+    tex->setAliasTexParameters();
+    EXPECT_EQ(tex->getAtlasPage(), nullptr);
+    EXPECT_NE(tex->getName(), pageName);
+    EXPECT_FALSE(tex->isAntiAlias());
+    EXPECT_TRUE(other->getTexture()->isAntiAlias());
+    s->setTexture(tex);  // the texture coordinates now cover a texture of its own
+    // Nearest sampling of the 4x picture: texel (20, 11) fills its 4x4 block.
+    env.frame();
+    Color4B got = env.pixelAt(Vec2(80 - 74 + 20 * 4 + 2, 80 + 46 - 11 * 4 - 2));
+    const int a = 60 + 20 * 5;
+    Color4B want(static_cast<uint8_t>((20 * 7 * a + 0.1f * 255 * (255 - a)) / 255),
+                 static_cast<uint8_t>(((255 - 11 * 11) * a + 0.2f * 255 * (255 - a)) / 255),
+                 static_cast<uint8_t>((((20 / 4 + 11 / 4) % 2 ? 255 : 0) * a + 0.3f * 255 * (255 - a)) / 255), 255);
+    EXPECT_TRUE(frosttest::colorNear(got, want, 3))
+        << frosttest::describe(got) << " want " << frosttest::describe(want);
+
+    Texture2D* dotTex = other->getTexture();
+    GLProgramState* state = GLProgramState::create(
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP));
+    state->setUniformTexture("u_extra", dotTex);
+    EXPECT_EQ(dotTex->getAtlasPage(), nullptr);
+    EXPECT_EQ(dotTex->getContentSize(), Size(9, 9));
+}
+
+}  // namespace

@@ -26,7 +26,7 @@ asan:
 	@$(MAKE) test PRESET=asan
 
 bench:
-	@scripts/install-deps --test
+	@scripts/install-deps --test --peers
 	@cmake --preset $(PRESET) -DFROSTCUP_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD)

@@ -38,7 +38,7 @@ durability: build
 	@$(BUILD)/tests/kill_trial --trials $(TRIALS)
 
 bench:
-	@scripts/install-deps --test
+	@scripts/install-deps --test --peers
 	@cmake --preset $(PRESET) -DFROSTCUP_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD)

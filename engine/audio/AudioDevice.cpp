@@ -50,6 +50,8 @@ void AudioDevice::close() {
     _render = nullptr;
 }
 
+void AudioDevice::releaseThreadState() { SDL_TLSCleanup(); }
+
 std::string AudioDevice::driverName() const {
     const char* name = SDL_GetCurrentAudioDriver();
     return name ? name : "";

@@ -23,6 +23,9 @@ public:
     void close();
     bool isOpen() const { return _device != 0; }
     std::string driverName() const;
+    // Frees what SDL keeps for the calling thread (its error text); for a
+    // thread that opened the device and ends.
+    static void releaseThreadState();
 
 private:
     static void callback(void* self, unsigned char* stream, int bytes);

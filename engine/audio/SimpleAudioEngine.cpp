@@ -38,6 +38,7 @@ SimpleAudioEngine::SimpleAudioEngine() {
         if (_device.open([this](float* out, int frames) { _mixer.render(out, frames); }, &error))
             logWithTag(LogLevel::Info, "audio", "sound output through SDL driver '%s'", _device.driverName().c_str());
         else logWithTag(LogLevel::Warning, "audio", "no sound device (%s); playing silently", error.c_str());
+        audio::AudioDevice::releaseThreadState();
     });
 }
 

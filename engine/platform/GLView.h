@@ -144,6 +144,9 @@ private:
     void* _display = nullptr;
     void* _context = nullptr;
     unsigned _fbo = 0, _colorRb = 0, _depthStencilRb = 0;
+    void* _frameInFlight = nullptr;  // EGL fence of the frame handed over last
+    // Waits for the fence of the frame in flight, if any, and forgets it.
+    void waitForFrameInFlight();
     bool _ready = false;
 };
 

@@ -2,6 +2,7 @@
 #include <EGL/eglext.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Log.h"
 #include "platform/GLView.h"
@@ -109,6 +110,7 @@ bool GLViewHeadless::init(const std::string& name, int width, int height) {
 GLViewHeadless::~GLViewHeadless() {
     if (_ready) {
         makeCurrent();
+        waitForFrameInFlight();
         destroyFramebuffer();
     }
 }
@@ -117,10 +119,53 @@ void GLViewHeadless::makeCurrent() {
     if (_context) eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context);
 }
 
+namespace {
+struct FenceCalls {
+    PFNEGLCREATESYNCKHRPROC create = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+    bool available() const { return create && wait && destroy; }
+};
+const FenceCalls& fenceCalls(EGLDisplay display) {
+    static FenceCalls calls = [display] {
+        FenceCalls c;
+        const char* ext = eglQueryString(display, EGL_EXTENSIONS);
+        if (ext && std::strstr(ext, "EGL_KHR_fence_sync")) {
+            c.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+            c.wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+            c.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        }
+        return c;
+    }();
+    return calls;
+}
+}  // namespace
+
+void GLViewHeadless::waitForFrameInFlight() {
+    if (!_frameInFlight) return;
+    const FenceCalls& f = fenceCalls(_display);
+    f.wait(_display, _frameInFlight, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+    f.destroy(_display, _frameInFlight);
+    _frameInFlight = nullptr;
+}
+
 void GLViewHeadless::swapBuffers() {
-    // Nothing to present, so the frame is finished here instead: a frame
-    // counted as done is drawn, and timings include the rasterisation.
-    glFinish();
+    // Nothing to present. Like a swap chain of two buffers, one frame may
+    // still be rasterising while the next is built: the frame is handed to
+    // the driver and this returns once the frame before it is finished, so
+    // the driver's threads draw one frame while the game prepares the next
+    // and timings include every frame's rasterisation. Reading the picture
+    // back waits for the frame it reads. Without fences: finish the frame.
+    const FenceCalls& f = fenceCalls(_display);
+    if (!f.available()) {
+        glFinish();
+        return;
+    }
+    void* fence = f.create(_display, EGL_SYNC_FENCE_KHR, nullptr);
+    glFlush();
+    waitForFrameInFlight();
+    _frameInFlight = fence;
+    if (!fence) glFinish();
 }
 
 bool GLViewHeadless::createFramebuffer(int width, int height) {
@@ -154,6 +199,7 @@ void GLViewHeadless::destroyFramebuffer() {
 
 void GLViewHeadless::setFrameSize(float width, float height) {
     makeCurrent();
+    waitForFrameInFlight();
     destroyFramebuffer();
     createFramebuffer(static_cast<int>(width), static_cast<int>(height));
     GLView::setFrameSize(width, height);

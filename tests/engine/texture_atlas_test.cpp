@@ -136,7 +136,7 @@ TEST_F(TextureAtlasTest, NearestFilteringOrASamplerGivesThePictureATextureOfItsO
     scene->addChild(s);
     Texture2D* tex = s->getTexture();
     ASSERT_NE(tex->getAtlasPage(), nullptr);
-    Sprite* other = Sprite::create(env.dir().file("dot.png"));
+    RefPtr<Sprite> other(Sprite::create(env.dir().file("dot.png")));  // held across frames
     const unsigned pageName = other->getTexture()->getName();
 
     tex->setAliasTexParameters();

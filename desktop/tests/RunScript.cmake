@@ -31,6 +31,22 @@ endif()
 if(NOT WORKDIR)
   set(WORKDIR "${OUT}")
 endif()
+# SETUP: a program that fills a fresh data directory first, run as
+# `SETUP DIR WxH`; the game then plays on that directory.
+if(SETUP)
+  set(data "${OUT}-data")
+  file(REMOVE_RECURSE "${data}")
+  set(setup_size 640x960)
+  if(SIZE)
+    set(setup_size "${SIZE}")
+  endif()
+  execute_process(COMMAND "${SETUP}" "${data}" "${setup_size}" RESULT_VARIABLE setup_status
+    OUTPUT_VARIABLE setup_out ERROR_VARIABLE setup_out)
+  if(NOT setup_status EQUAL 0)
+    message(FATAL_ERROR "${SETUP} failed (${setup_status}):\n${setup_out}")
+  endif()
+  list(APPEND args --data-dir "${data}")
+endif()
 file(MAKE_DIRECTORY "${OUT}" "${WORKDIR}")
 execute_process(COMMAND "${FROSTCUP}" ${args}
   WORKING_DIRECTORY "${WORKDIR}"

@@ -112,13 +112,14 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
     }
 
     // Raw formats (wav) may leave the channel order unspecified; take the
-    // usual layout for that many channels.
-    AVChannelLayout inLayout;
+    // usual layout for that many channels. Zeroed first: the copy frees what
+    // the target held, and stack garbage read as a custom layout is a wild free.
+    AVChannelLayout inLayout{};
     if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&inLayout, s.codec->ch_layout.nb_channels);
     else av_channel_layout_copy(&inLayout, &s.codec->ch_layout);
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
-    rc = swr_alloc_set_opts2(&s.resampler, &outLayout, AV_SAMPLE_FMT_FLT, kMixRate, &inLayout, s.codec->sample_fmt,
+    rc = swr_alloc_set_opts2(&s.resampler, &outLayout, AV_SAMPLE_FMT_S16, kMixRate, &inLayout, s.codec->sample_fmt,
                              s.codec->sample_rate, 0, nullptr);
     // A mono sound plays at its own level on both sides, as it would on a
     // mono speaker (the resampler's default spreads it at -3 dB).
@@ -140,6 +141,13 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
     }
 
     auto pcm = std::make_shared<PcmBuffer>();
+    // Room for the whole sound at once when the file tells its length: a
+    // growing buffer would copy itself and briefly take twice the memory.
+    if (s.format->duration > 0)
+        pcm->samples.reserve(
+            static_cast<size_t>(static_cast<double>(s.format->duration) / AV_TIME_BASE * kMixRate * 1.01) *
+                kMixChannels +
+            8192);
     // Broken packets in the middle of a file are skipped: a click is better
     // than no sound at all.
     while ((rc = av_read_frame(s.format, s.packet)) >= 0) {
@@ -160,7 +168,7 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
         *error = "no audio decoded";
         return nullptr;
     }
-    pcm->samples.shrink_to_fit();
+    if (pcm->samples.capacity() > pcm->samples.size() + pcm->samples.size() / 8) pcm->samples.shrink_to_fit();
     return pcm;
 }
 

@@ -27,7 +27,11 @@ bool AudioDevice::open(RenderFunction render, std::string* error) {
     _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (_device == 0) {
         if (error) *error = SDL_GetError();
-        close();
+        // Quitting the audio subsystem now would wait for SDL's ALSA hot-plug
+        // thread to end its 100 ms sleep, on the way to the first frame. It
+        // stays up, idle, until the process ends.
+        _ownsSubsystem = false;
+        _render = nullptr;
         return false;
     }
     SDL_PauseAudioDevice(_device, 0);

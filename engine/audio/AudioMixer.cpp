@@ -154,10 +154,10 @@ size_t AudioMixer::getActiveEffectCount() const {
 // Adds one voice with linear interpolation between source frames (exact
 // samples when the step is 1) and advances it, wrapping when it loops.
 void AudioMixer::mixVoice(Voice& v, float* out, int frames, float volume) {
-    const float* src = v.pcm->samples.data();
+    const int16_t* src = v.pcm->samples.data();
     const size_t count = v.pcm->frames();
     const double length = static_cast<double>(count);
-    const float gl = v.left * volume, gr = v.right * volume;
+    const float gl = v.left * volume * PcmBuffer::kScale, gr = v.right * volume * PcmBuffer::kScale;
     for (int i = 0; i < frames; ++i) {
         if (v.position >= length) {
             if (!v.loop) {
@@ -169,8 +169,9 @@ void AudioMixer::mixVoice(Voice& v, float* out, int frames, float volume) {
         size_t i0 = static_cast<size_t>(v.position);
         float frac = static_cast<float>(v.position - static_cast<double>(i0));
         size_t i1 = i0 + 1 < count ? i0 + 1 : (v.loop ? 0 : i0);
-        float l = src[2 * i0] + (src[2 * i1] - src[2 * i0]) * frac;
-        float r = src[2 * i0 + 1] + (src[2 * i1 + 1] - src[2 * i0 + 1]) * frac;
+        const float l0 = src[2 * i0], r0 = src[2 * i0 + 1];
+        float l = l0 + (static_cast<float>(src[2 * i1]) - l0) * frac;
+        float r = r0 + (static_cast<float>(src[2 * i1 + 1]) - r0) * frac;
         out[2 * i] += l * gl;
         out[2 * i + 1] += r * gr;
         v.position += v.step;

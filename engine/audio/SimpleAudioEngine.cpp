@@ -33,13 +33,20 @@ void SimpleAudioEngine::setDeviceOutputEnabled(bool enabled) { g_deviceOutput = 
 
 SimpleAudioEngine::SimpleAudioEngine() {
     if (!g_deviceOutput) return;
-    std::string error;
-    if (_device.open([this](float* out, int frames) { _mixer.render(out, frames); }, &error))
-        logWithTag(LogLevel::Info, "audio", "sound output through SDL driver '%s'", _device.driverName().c_str());
-    else logWithTag(LogLevel::Warning, "audio", "no sound device (%s); playing silently", error.c_str());
+    _opener = std::thread([this] {
+        std::string error;
+        if (_device.open([this](float* out, int frames) { _mixer.render(out, frames); }, &error))
+            logWithTag(LogLevel::Info, "audio", "sound output through SDL driver '%s'", _device.driverName().c_str());
+        else logWithTag(LogLevel::Warning, "audio", "no sound device (%s); playing silently", error.c_str());
+    });
+}
+
+void SimpleAudioEngine::waitForDevice() const {
+    if (_opener.joinable()) _opener.join();
 }
 
 SimpleAudioEngine::~SimpleAudioEngine() {
+    waitForDevice();
     _device.close();  // the callback uses the mixer: stop it first
 }
 
@@ -57,13 +64,15 @@ audio::PcmPtr SimpleAudioEngine::load(const std::string& path, std::unordered_ma
     FileUtils* files = FileUtils::getInstance();
     std::string full = files->fullPathForFilename(path);
     if (!files->isFileExist(full)) {
-        logWithTag(LogLevel::Warning, "audio", "sound file %s not found (%s)", path.c_str(), full.c_str());
+        if (firstReportAbout(full))
+            logWithTag(LogLevel::Warning, "audio", "sound file %s not found (%s)", path.c_str(), full.c_str());
         return nullptr;
     }
     std::string error;
     audio::PcmPtr pcm = audio::decodeAudioFile(full, &error);
     if (!pcm) {
-        logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
+        if (firstReportAbout(full))
+            logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
         return nullptr;
     }
     cache.emplace(path, pcm);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "audio/AudioDevice.h"
@@ -63,7 +64,11 @@ public:
     bool isEffectPlaying(unsigned soundId) const;
     const std::string& getBackgroundMusicPath() const { return _musicPath; }  // "" when none
     bool isBackgroundMusicLooping() const { return _musicLoop; }
-    bool hasOutputDevice() const { return _device.isOpen(); }
+    // Waits for the device opening started by the constructor.
+    bool hasOutputDevice() const {
+        waitForDevice();
+        return _device.isOpen();
+    }
 
     // Mixes the next `frames` stereo frames (2 * frames floats, 44100 Hz)
     // into `out`, as the device callback does. With a device open the two
@@ -87,11 +92,16 @@ private:
     SimpleAudioEngine& operator=(const SimpleAudioEngine&) = delete;
 
     void report(const char* call, const std::string& arg) const;
+    void waitForDevice() const;
     // Decodes or finds a cached buffer; null (after a log line) on failure.
     audio::PcmPtr load(const std::string& path, std::unordered_map<std::string, audio::PcmPtr>& cache);
 
     audio::AudioMixer _mixer;
     audio::AudioDevice _device;
+    // Opens the device off the main thread: a sound server or a missing card
+    // can take tens of milliseconds, which the first frame need not wait for.
+    // Sounds played meanwhile start in the mixer and are heard once it opens.
+    mutable std::thread _opener;
     std::unordered_map<std::string, audio::PcmPtr> _effectCache;
     std::unordered_map<std::string, audio::PcmPtr> _musicCache;
     std::string _musicPath;

@@ -229,7 +229,10 @@ void Director::setNextScene() {
     Scene* old = _runningScene;
     _runningScene = next;
     _runningScene->retain();
-    if (old) old->release();
+    if (old) {
+        old->release();
+        _sceneLeft = true;
+    }
     _eventDispatcher->setSceneGraphRoot(_runningScene);
 
     // The scene a transition hands over to has already entered.
@@ -283,6 +286,12 @@ void Director::mainLoop(float dt) {
     _deltaTime = dt;
     drawScene();
     AutoreleasePool::current()->clear();
+    if (_sceneLeft) {
+        // The pictures of the scene that left, unless the scenes now on the
+        // stage (or stacked below) use them too.
+        _sceneLeft = false;
+        _textureCache->removeUnusedTextures();
+    }
 }
 
 void Director::drawScene() {

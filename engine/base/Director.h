@@ -107,6 +107,9 @@ private:
     Scene* _runningScene = nullptr;  // retained
     Scene* _nextScene = nullptr;     // weak: held by the stack
     bool _sendCleanupToScene = false;
+    // A scene left this frame: once the frame's autoreleased objects are gone,
+    // the textures only the cache still holds are dropped.
+    bool _sceneLeft = false;
 
     bool _animating = true;
     bool _paused = false;

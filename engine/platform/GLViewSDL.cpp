@@ -69,7 +69,9 @@ bool GLViewSDL::isDisplayAvailable() {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     if (!initVideo()) return false;
     const bool real = !isVirtualDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A real display stays open for the window that comes next: starting
+    // SDL's video again would connect to the display a second time.
+    if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
 
@@ -125,6 +127,14 @@ bool GLViewSDL::init(const std::string& title, int width, int height, bool fulls
     // Vsync paces the frame loop; without it the application's timer does.
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     _fullscreen = fullscreen;
+    if (fullscreen) {
+        // Leaving full screen later opens a window of the asked-for size, centred;
+        // a start without a window manager is covered by hand like F11.
+        _windowedWidth = width;
+        _windowedHeight = height;
+        _windowedX = _windowedY = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        _fullscreenCheckFrames = kFullscreenCheckFrames;
+    }
     updateWindowPixels();
     // A window's frame is its drawable, so high-DPI screens get every pixel;
     // a full screen start keeps the asked-for shape instead of the display's.
@@ -164,6 +174,10 @@ void GLViewSDL::swapBuffers() {
     _presentedSinceRefit = true;
     _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
     SDL_GL_SwapWindow(_window);
+    if (!_presented) {
+        _presented = true;
+        logWithTag(LogLevel::Info, "glview", "window: first frame presented");
+    }
 }
 
 void GLViewSDL::setFrameSize(float width, float height) {
@@ -216,7 +230,7 @@ void GLViewSDL::updateWindowPixels() {
                    static_cast<int>(_fit.getShownRect().size.height));
 }
 
-Vec2 GLViewSDL::windowToFrame(float x, float y) const {
+Vec2 GLViewSDL::windowToPixels(float x, float y) const {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(_window, &dw, &dh);
     SDL_GetWindowSize(_window, &ww, &wh);
@@ -335,7 +349,7 @@ void GLViewSDL::handleEvent(const SDL_Event& event) {
 
 void GLViewSDL::mouseTouch(TouchPhase phase, int windowX, int windowY) {
     const int id = 0;
-    Vec2 p = windowToFrame(static_cast<float>(windowX), static_cast<float>(windowY));
+    Vec2 p = windowToPixels(static_cast<float>(windowX), static_cast<float>(windowY));
     if (!touchInFrame(phase, p)) {
         _mouseDown = false;  // a press on a bar is no touch; its release must not be one either
         return;

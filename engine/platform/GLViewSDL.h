@@ -28,7 +28,8 @@ public:
     // (no display, no driver); the host can then point to --headless.
     static GLViewSDL* create(const std::string& title, int width, int height, bool fullscreen = false,
                              bool resizable = true);
-    // True when SDL's video starts on a real display (not offscreen or dummy).
+    // True when SDL's video starts on a real display (not offscreen or dummy);
+    // then video stays initialised for the window to come.
     static bool isDisplayAvailable();
     ~GLViewSDL() override;
 
@@ -78,8 +79,8 @@ private:
     void checkFullscreenTookEffect();
     void enterBackground();
     void enterForeground();
-    // Window coordinates -> frame pixels, through the drawable's pixels and the fit.
-    Vec2 windowToFrame(float x, float y) const;
+    // Window coordinates -> the drawable's pixels (high-DPI windows have more pixels than coordinates).
+    Vec2 windowToPixels(float x, float y) const;
     // Touches start only on the shown picture; a held one that strays onto a bar stays on its edge.
     bool touchInFrame(TouchPhase phase, Vec2& windowPixel) const;
 
@@ -96,6 +97,7 @@ private:
                                        // screen made by moving and sizing the window
     bool _mouseDown = false;
     bool _inBackground = false;
+    bool _presented = false;
     std::map<int64_t, int> _fingerIds;  // SDL finger id -> touch id (1, 2, ...; 0 is the mouse)
     std::function<void()> _beforeSwap;
     FramePresenter _presenter;

@@ -1,8 +1,10 @@
 #include "renderer/Renderer.h"
 
+#include <malloc.h>
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "base/Log.h"
 #include "renderer/GL.h"
@@ -18,9 +20,7 @@ constexpr size_t kMaxQuadsPerDraw = 65536 / 4;
 // How many earlier draws a draw may move back past to join its batch.
 constexpr size_t kMoveWindow = 64;
 
-struct Bounds {
-    float minX, minY, maxX, maxY;
-};
+using Bounds = Renderer::Bounds;
 Bounds boundsOf(const V3F_C4B_T2F_Quad* quads, size_t count) {
     Bounds b{quads[0].bl.x, quads[0].bl.y, quads[0].bl.x, quads[0].bl.y};
     for (size_t i = 0; i < count; ++i)
@@ -37,14 +37,20 @@ Bounds boundsOf(const V3F_C4B_T2F_Quad* quads, size_t count) {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
-    if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_vbos[0]) glDeleteBuffers(kVertexBuffers, _vbos);
     if (_ibo) glDeleteBuffers(1, &_ibo);
     if (_immediateVbo) glDeleteBuffers(1, &_immediateVbo);
     if (_white) _white->release();
 }
 
 bool Renderer::initGL() {
-    glGenBuffers(1, &_vbo);
+    // The GL driver allocates and frees its per-frame storage every frame;
+    // glibc would hand the heap's top back to the kernel each time and the
+    // next frame would fault the pages in again (a third of the main
+    // thread's time with many sprites). Keeping 4 MiB at the top avoids it.
+    mallopt(M_TOP_PAD, 4 << 20);
+    glGenBuffers(kVertexBuffers, _vbos);
+    _vbo = _vbos[0];
     glGenBuffers(1, &_ibo);
     glGenBuffers(1, &_immediateVbo);
     std::vector<uint16_t> indices(kMaxQuadsPerDraw * 6);
@@ -72,6 +78,23 @@ bool Renderer::initGL() {
 void Renderer::beginFrame() {
     _drawCalls = 0;
     _drawnQuads = 0;
+    _culledQuads = 0;
+}
+
+bool Renderer::isOutsideTarget(const Bounds& b) const {
+    // Quads wholly outside the target's clip volume draw no pixel: a pager's
+    // far pages, a list scrolled away. Only for a flat (orthographic) projection.
+    const float* m = _target.projection.m;
+    if (m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+    float minX = 2, maxX = -2, minY = 2, maxY = -2;
+    for (const auto& [x, y] : {std::pair{b.minX, b.minY}, {b.maxX, b.minY}, {b.minX, b.maxY}, {b.maxX, b.maxY}}) {
+        const float cx = m[0] * x + m[4] * y + m[12], cy = m[1] * x + m[5] * y + m[13];
+        minX = std::min(minX, cx);
+        maxX = std::max(maxX, cx);
+        minY = std::min(minY, cy);
+        maxY = std::max(maxY, cy);
+    }
+    return maxX < -1 || minX > 1 || maxY < -1 || minY > 1;
 }
 
 void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* texture, GLProgramState* state,
@@ -79,6 +102,10 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
     if (!count || !state) return;
     unsigned name = texture ? texture->getName() : 0;
     const Bounds b = boundsOf(quads, count);
+    if (isOutsideTarget(b)) {
+        _culledQuads += static_cast<unsigned>(count);
+        return;
+    }
     if (_batching && !_commands.empty()) {
         Command& last = _commands.back();
         if (last.kind == Command::Kind::QUADS && last.textureName == name && last.state == state &&
@@ -128,8 +155,9 @@ void Renderer::bindBuffers() {
 }
 
 void Renderer::pointAttributes(size_t firstQuad) {
+    // Positions are 2D (z is always 0): the driver fetches two floats, w = 1.
     size_t base = firstQuad * sizeof(V3F_C4B_T2F_Quad);
-    glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+    glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
                           reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, x)));
     glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
                           reinterpret_cast<void*>(base + offsetof(V3F_C4B_T2F, color)));
@@ -201,6 +229,7 @@ void Renderer::drawQuadRange(const Command& c) {
 void Renderer::mergeMovableDraws(std::vector<Command>& commands) {
     _merged.clear();
     _pieces.clear();
+    bool moved = false;
     size_t barrier = 0;  // custom commands may change any state: nothing moves past them
     for (Command& c : commands) {
         if (c.kind != Command::Kind::QUADS) {
@@ -225,6 +254,7 @@ void Renderer::mergeMovableDraws(std::vector<Command>& commands) {
             _merged.push_back(std::move(c));
             continue;
         }
+        moved = true;
         _pieces[static_cast<size_t>(target->lastPiece)].next = piece;
         target->lastPiece = piece;
         target->quadCount += c.quadCount;
@@ -235,9 +265,12 @@ void Renderer::mergeMovableDraws(std::vector<Command>& commands) {
         if (c.texture) c.texture->release();  // the joined draw holds the same ones
         c.state->release();
     }
+    commands.swap(_merged);
+    _merged.clear();
+    if (!moved) return;  // the quads are in draw order already
     // Lay the quads out in draw order, each draw's pieces one after another.
     _mergedQuads.clear();
-    for (Command& c : _merged) {
+    for (Command& c : commands) {
         if (c.kind != Command::Kind::QUADS) continue;
         c.firstQuad = _mergedQuads.size();
         for (int p = c.firstPiece; p >= 0; p = _pieces[static_cast<size_t>(p)].next) {
@@ -247,8 +280,6 @@ void Renderer::mergeMovableDraws(std::vector<Command>& commands) {
         }
     }
     _quads.swap(_mergedQuads);
-    commands.swap(_merged);
-    _merged.clear();
 }
 
 void Renderer::render() {
@@ -265,11 +296,16 @@ void Renderer::render() {
         commands.swap(_commands);
         if (_batching) mergeMovableDraws(commands);
 
-        // A fresh store each pass: the driver need not wait for the draws of
-        // the previous frame that still read the old one.
         if (size_t bytes = _quads.size() * sizeof(V3F_C4B_T2F_Quad)) {
+            const int i = _nextVbo;
+            _nextVbo = (_nextVbo + 1) % kVertexBuffers;
+            _vbo = _vbos[i];
             glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _quads.data(), GL_STREAM_DRAW);
+            if (bytes > _vboCapacity[i]) {
+                _vboCapacity[i] = std::max(bytes, _vboCapacity[i] * 3 / 2);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboCapacity[i]), nullptr, GL_DYNAMIC_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _quads.data());
         }
         _quads.clear();
         _buffersBound = false;

@@ -67,6 +67,8 @@ public:
     void beginFrame();
     unsigned getDrawCalls() const { return _drawCalls; }
     unsigned getDrawnQuads() const { return _drawnQuads; }
+    // Quads dropped because they lay wholly outside the render target.
+    unsigned getCulledQuads() const { return _culledQuads; }
     // Disables merging and moving (for the batching benchmark's reference path).
     void setBatchingEnabled(bool on) { _batching = on; }
 
@@ -77,7 +79,12 @@ public:
     // The pending queue (for tests).
     size_t getQueuedCommandCount() const { return _commands.size(); }
 
+    struct Bounds {
+        float minX, minY, maxX, maxY;
+    };
+
 private:
+    bool isOutsideTarget(const Bounds& b) const;
     struct Command {
         enum class Kind { QUADS, CUSTOM } kind;
         size_t firstQuad = 0, quadCount = 0;
@@ -113,8 +120,15 @@ private:
     std::vector<Command> _commands, _executing, _merged;
     std::vector<V3F_C4B_T2F_Quad> _quads, _mergedQuads;
     std::vector<Piece> _pieces;
+    // Vertex buffers used in turn, one per pass: a pass writes into a buffer
+    // the driver finished reading frames ago, so it neither waits nor
+    // allocates a fresh store each frame.
+    static constexpr int kVertexBuffers = 3;
+    unsigned _vbos[kVertexBuffers] = {};
+    size_t _vboCapacity[kVertexBuffers] = {};
+    int _nextVbo = 0;
     unsigned _vbo = 0, _ibo = 0, _immediateVbo = 0;
-    unsigned _drawCalls = 0, _drawnQuads = 0;
+    unsigned _drawCalls = 0, _drawnQuads = 0, _culledQuads = 0;
     bool _batching = true;
     bool _rendering = false;
     Target _target{}, _defaultTarget{};

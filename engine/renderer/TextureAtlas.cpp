@@ -15,10 +15,10 @@ TextureAtlas::~TextureAtlas() {
 
 bool TextureAtlas::accepts(int width, int height) {
     const int cellW = width + 2 * kBorder, cellH = height + 2 * kBorder;
-    // Pictures up to a third of a page: bigger ones would leave most of a
-    // page to themselves and batch with little.
+    // Pictures up to an eighth of a page: bigger ones fill pages in few
+    // pieces and leave much of them empty, and draw alone anyway.
     return width > 0 && height > 0 && cellW <= kPageSize && cellH <= kPageSize &&
-           static_cast<long>(cellW) * cellH <= static_cast<long>(kPageSize) * kPageSize / 3;
+           static_cast<long>(cellW) * cellH <= static_cast<long>(kPageSize) * kPageSize / 8;
 }
 
 bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
@@ -43,13 +43,12 @@ Texture2D* TextureAtlas::pack(const Image& image) {
     const int w = image.getWidth(), h = image.getHeight();
     if (!accepts(w, h) || !image.getData()) return nullptr;
     const int cellW = w + 2 * kBorder, cellH = h + 2 * kBorder;
+    // Only the newest page takes new pictures: the pictures a scene loads
+    // together share pages and batch, and those pages go with the scene
+    // (older pages keep their room for nobody rather than mixing scenes).
     int x = 0, y = 0;
     Page* page = nullptr;
-    for (Page& p : _pages)
-        if (place(p, cellW, cellH, x, y)) {
-            page = &p;
-            break;
-        }
+    if (!_pages.empty() && place(_pages.back(), cellW, cellH, x, y)) page = &_pages.back();
     if (!page) {
         auto* tex = new Texture2D();
         if (!tex->initWithData(nullptr, kPageSize, kPageSize, true)) {

@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"TerminalEscapeAsACommand", "\x1b]0;owned\x07 1", "unknown command '\\x1b]0;owned\\x07'"},
         BadScript{"BellInAShotName", "shot a\x07z", "expected shot NAME"},
         BadScript{"EscapeInANodeName", "tap-node Next\x1b[0m", "expected tap-node NAME"},
-        BadScript{"C1ControlInUtf8", "wait \xc2\x9b" "31m", "'wait \\xc2\\x9b31m': '\\xc2\\x9b31m' is not a number"},
+        BadScript{"C1ControlInUtf8",
+                  "wait \xc2\x9b"
+                  "31m",
+                  "'wait \\xc2\\x9b31m': '\\xc2\\x9b31m' is not a number"},
         BadScript{"TooLong", std::string(kMaxScriptBytes + 1, '\n'), "the script is longer than 1048576 bytes"}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
 
@@ -80,7 +83,9 @@ TEST(QuoteForMessage, CutsOnACharacterAndEscapesWhatATerminalWouldActOn) {
     EXPECT_EQ(quoteForMessage(std::string(59, 'a') + "\xc3\xa9"), std::string(59, 'a') + "...");
     EXPECT_EQ(quoteForMessage("caf\xc3\xa9"), "caf\xc3\xa9");
     // A C1 control (U+009B, CSI), a lone continuation byte and a cut sequence.
-    EXPECT_EQ(quoteForMessage("\xc2\x9b" "1m"), "\\xc2\\x9b1m");
+    EXPECT_EQ(quoteForMessage("\xc2\x9b"
+                              "1m"),
+              "\\xc2\\x9b1m");
     EXPECT_EQ(quoteForMessage("\x80x\xe2\x82"), "\\x80x\\xe2\\x82");
     EXPECT_EQ(quoteForMessage("/long/path", 4), "/lon...");
     // The limit counts what is printed: escapes are never cut in half.

@@ -406,7 +406,7 @@ double estimateFrequency(const engine::audio::PcmBuffer& pcm) {
     size_t skip = pcm.frames() / 10;  // encoders fade in and pad the ends
     size_t crossings = 0;
     for (size_t i = skip + 1; i + skip < pcm.frames(); ++i)
-        if ((pcm.samples[2 * i - 2] < 0) != (pcm.samples[2 * i] < 0)) ++crossings;
+        if ((pcm.sample(2 * i - 2) < 0) != (pcm.sample(2 * i) < 0)) ++crossings;
     double seconds = static_cast<double>(pcm.frames() - 2 * skip) / kRate;
     return crossings / 2.0 / seconds;
 }
@@ -442,8 +442,8 @@ TEST_F(AudioTest, DecodesCompressedFilesIntoTheMixFormat) {
         EXPECT_NEAR(estimateFrequency(*pcm), c.tone.frequency, c.tone.frequency * 0.02);
         float peakL = 0, peakR = 0;
         for (size_t i = 0; i < pcm->frames(); ++i) {
-            peakL = std::max(peakL, std::fabs(pcm->samples[2 * i]));
-            peakR = std::max(peakR, std::fabs(pcm->samples[2 * i + 1]));
+            peakL = std::max(peakL, std::fabs(pcm->sample(2 * i)));
+            peakR = std::max(peakR, std::fabs(pcm->sample(2 * i + 1)));
         }
         EXPECT_NEAR(peakL, c.tone.amplitude, 0.12);
         EXPECT_NEAR(peakR, c.tone.amplitude, 0.12) << "mono goes to both sides";
@@ -474,7 +474,7 @@ TEST_F(AudioTest, DecodesTheContentPackSounds) {
         ASSERT_TRUE(pcm) << error;
         EXPECT_GT(pcm->seconds(), 0.02);
         float peak = 0;
-        for (float s : pcm->samples) peak = std::max(peak, std::fabs(s));
+        for (size_t i = 0; i < pcm->samples.size(); ++i) peak = std::max(peak, std::fabs(pcm->sample(i)));
         EXPECT_GT(peak, 0.01f) << "a content pack sound should not be silent";
         ++decoded;
     }

@@ -70,3 +70,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Layout>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// Quads wholly outside the frame are dropped before they cost a draw; one
+// that pokes in by a pixel still draws.
+TEST(BatchCulling, WhollyOutsideQuadsAreDroppedPartlyInsideOnesDraw) {
+    frosttest::Headless env{128, 128};
+    Scene* scene = Scene::create();
+    Director::getInstance()->setClearColor(Color4F(0, 0, 1, 1));
+    Director::getInstance()->runWithScene(scene);
+    Texture2D* red = frosttest::solidTexture("red", kRed);
+    Texture2D* green = frosttest::solidTexture("green", kGreen);
+    for (const Vec2& at : {Vec2(-20, 64), Vec2(148, 64), Vec2(64, -20), Vec2(64, 300)}) {
+        Sprite* s = Sprite::createWithTexture(green);  // 16x16: all of it outside
+        s->setPosition(at);
+        scene->addChild(s);
+    }
+    Sprite* edge = Sprite::createWithTexture(red);
+    edge->setPosition(135, 64);  // reaches x = 127
+    scene->addChild(edge);
+    env.frame();
+    Renderer* r = Director::getInstance()->getRenderer();
+    EXPECT_EQ(r->getDrawCalls(), 1u);
+    EXPECT_EQ(r->getCulledQuads(), 4u);
+    EXPECT_TRUE(colorNear(env.pixelAt(Vec2(127.5f, 64)), kRed, 1)) << describe(env.pixelAt(Vec2(127.5f, 64)));
+}
+
+}  // namespace

@@ -118,7 +118,8 @@ TEST_F(TextureAtlasTest, PageLeavesWithItsLastPictureAndBigPicturesStayOut) {
     EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u);
     EXPECT_FALSE(TextureAtlas::accepts(TextureAtlas::kPageSize, 10));
     EXPECT_FALSE(TextureAtlas::accepts(700, 700));
-    EXPECT_TRUE(TextureAtlas::accepts(500, 400));
+    EXPECT_FALSE(TextureAtlas::accepts(500, 400));
+    EXPECT_TRUE(TextureAtlas::accepts(300, 300));
 
     scene->removeAllChildren();
     cache()->removeTextureForKey(env.dir().file("dot.png"));

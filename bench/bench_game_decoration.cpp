@@ -10,7 +10,8 @@
 //                  screen-sized capture of an empty layer
 //   Frame40Items   one drawn frame of the decoration scene with 40 items /
 //                  FrameNoItems: the same scene without items
-// Options: --size=WxH before the benchmark flags.
+// Options: --size=WxH before the benchmark flags. Every timed step waits for
+// the GPU (glFinish), so the figures are whole costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -79,9 +80,9 @@ void Dab(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         canvas->paint(Vec2(static_cast<float>(i % 400) - 200, static_cast<float>(i % 600) - 300));
+        glFinish();  // the dab is in the canvas
         ++i;
     }
-    glFinish();
     state.counters["canvas_px"] = s.width * s.height;
 }
 BENCHMARK(Dab)->Unit(benchmark::kMicrosecond);
@@ -99,9 +100,9 @@ void PlainStamp(benchmark::State& state) {
         stamp->visit(renderer, AffineTransform::IDENTITY, true);
         rt->end();
         renderer->render();
+        glFinish();
         ++i;
     }
-    glFinish();
 }
 BENCHMARK(PlainStamp)->Unit(benchmark::kMicrosecond);
 

@@ -10,7 +10,8 @@
 //                  screen-sized capture of an empty layer
 //   Frame40Items   one drawn frame of the decoration scene with 40 items /
 //                  FrameNoItems: the same scene without items
-// Options: --size=WxH before the benchmark flags.
+// Options: --size=WxH before the benchmark flags. Every timed step waits for
+// the GPU (glFinish), so the figures are whole costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,8 +22,8 @@
 #include "Items/Scribble/MyScribbleTouchNode.h"
 #include "engine.h"
 #include "frame/DaxVisibleRect.h"
-#include "renderer/GL.h"
 #include "frame/GameController.h"
+#include "renderer/GL.h"
 #include "scenes/DecorationLayer.h"
 #include "support/GameHarness.h"
 #include "widgets/FillMaterialModel.h"
@@ -46,8 +47,8 @@ DecorationLayer* decorationWith(int items) {
         layer->categoryDetailClicked(category, nullptr, i % 19);
         Layer* into = category == 2 ? layer->getStickerLayer() : layer->getFoodLayer();
         Node* item = into->getChildren().back();
-        item->setPosition(item->getPosition() + Vec2(static_cast<float>((i * 37) % 300 - 150),
-                                                     static_cast<float>((i * 53) % 400 - 200)));
+        item->setPosition(item->getPosition() +
+                          Vec2(static_cast<float>((i * 37) % 300 - 150), static_cast<float>((i * 53) % 400 - 200)));
         item->setRotation(static_cast<float>(i * 23 % 360));
     }
     game->advance(1.2f);  // tips hidden: the idle look
@@ -79,9 +80,9 @@ void Dab(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         canvas->paint(Vec2(static_cast<float>(i % 400) - 200, static_cast<float>(i % 600) - 300));
+        glFinish();  // the dab is in the canvas
         ++i;
     }
-    glFinish();
     state.counters["canvas_px"] = s.width * s.height;
 }
 BENCHMARK(Dab)->Unit(benchmark::kMicrosecond);
@@ -99,9 +100,9 @@ void PlainStamp(benchmark::State& state) {
         stamp->visit(renderer, AffineTransform::IDENTITY, true);
         rt->end();
         renderer->render();
+        glFinish();
         ++i;
     }
-    glFinish();
 }
 BENCHMARK(PlainStamp)->Unit(benchmark::kMicrosecond);
 

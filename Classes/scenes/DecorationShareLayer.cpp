@@ -23,6 +23,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "scenes/DecorationLayer.h"
 #include "ui/ControlButton.h"
 #include "utils/YpoSystemFunction.h"
 #include "widgets/FillMaterialModel.h"
@@ -174,6 +175,7 @@ void DecorationShareLayer::showCupAndJuice() {
     }
 
     strawSprite = Sprite::create(controller->getDecStrawFilePath());
+    if (!strawSprite) strawSprite = Sprite::create(DecorationLayer::kDefaultStraw);
     if (!strawSprite) strawSprite = Sprite::create();
     strawSprite->setName("StrawSprite");
     place(containerLayer, strawSprite, kStrawAt, 4);

@@ -110,6 +110,10 @@ void FillMaterialModel::onExit() {
     Sprite::onExit();
 }
 
+void FillMaterialModel::draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) {
+    if (isTipsShown) Sprite::draw(renderer, transform, transformDirty);
+}
+
 void FillMaterialModel::scheduleHiding() {
     scheduleOnce([this](float dt) { updateTipsFrameStatus(dt); }, kTipsDelay, kHideKey);
 }

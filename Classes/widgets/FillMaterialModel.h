@@ -52,6 +52,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // The idle box is fully transparent: it is not drawn at all, which spares
+    // the fill of a screen-sized area when many items lie on the drink.
+    void draw(engine::Renderer* renderer, const engine::AffineTransform& transform, bool transformDirty) override;
 
     void setEnable(bool enable) { isEnabled = enable; }
     bool getEnable() const { return isEnabled; }

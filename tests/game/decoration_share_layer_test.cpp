@@ -280,3 +280,60 @@ TEST_F(ShareScene, FavouriteSavesAPictureAndShowsTheNoticeEachTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Straight into the share scene, as after a Next whose files were lost or empty.
+class ShareSceneInputs : public ::testing::Test {
+protected:
+    std::unique_ptr<GameHarness> game = std::make_unique<GameHarness>([] {
+        GameHarness::Options o;
+        o.draw = false;
+        return o;
+    }());
+
+    DecorationShareLayer* enterShare() {
+        GameController::getInstance()->enterDecorationShareScene();
+        game->frame();
+        return dynamic_cast<DecorationShareLayer*>(rootLayer(game->topScene()));
+    }
+    static void writeBlank(const char* name) {
+        std::vector<uint8_t> px(64 * 64 * 4, 0);
+        RefPtr<Image> img(new Image());
+        img->release();
+        ASSERT_TRUE(img->initWithRawData(px.data(), px.size(), 64, 64));
+        ASSERT_TRUE(img->saveToFile(FileUtils::getInstance()->getWritablePath() + name, false));
+    }
+};
+
+TEST_F(ShareSceneInputs, MissingPicturesLeaveTheirPartOutAndTouchesStaySafe) {
+    game->frame();
+    GameController::getInstance()->setDecStrawFilePath("deco/no_such_straw.png");
+    DecorationShareLayer* l = enterShare();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getJuiceShade(), nullptr) << "no MyJuice.png: nothing to drink";
+    EXPECT_TRUE(game->log().contains("MySticker.png"));
+    EXPECT_EQ(l->getStrawSprite()->getContentSize(), Size(120, 660)) << "the default straw stands in";
+    game->headless().press(Vec2(356, 716));
+    game->advance(1);
+    game->headless().release(Vec2(356, 716));
+    game->headless().tap(Vec2(300, 400));
+    game->advance(3);
+    EXPECT_FALSE(l->getIsDrunk());
+    EXPECT_FLOAT_EQ(l->getLastShare(), 0);
+}
+
+TEST_F(ShareSceneInputs, ADrinkWithoutToppingsHasNothingEatenAndNoAskToEatAgain) {
+    game->frame();
+    writeBlank("MyFood.png");
+    writeBlank("MySticker.png");
+    DecorationShareLayer* l = enterShare();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getEatCanvas()->getTargetPixelCount(), 0);
+    for (int i = 0; i < 4; ++i) game->headless().tap(Vec2(200 + 40.f * i, 400));
+    game->advance(2.6f);
+    EXPECT_TRUE(game->log().contains("Percent:0.000000"));
+    EXPECT_FALSE(game->log().contains("eat again???"));
+}
+
+}  // namespace

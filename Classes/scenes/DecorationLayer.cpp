@@ -25,10 +25,10 @@
 #include "ui/ControlButton.h"
 #include "ui/MenuItem.h"
 #include "ui/ScrollView.h"
+#include "widgets/ChosenDrink.h"
 #include "widgets/FillMaterialModel.h"
 #include "widgets/OraSimpleAdapter.h"
 #include "widgets/QuillHelper.h"
-#include "widgets/ShapeUnitSprite.h"
 #include "widgets/VelGridView.h"
 
 using namespace engine;
@@ -41,11 +41,6 @@ const Vec2 kItemAt(363, 400.5f);
 constexpr float kJuiceScale = 1.24f;
 constexpr float kCategoryWidth = 126;
 constexpr int kFreeItems = 5;
-
-Sprite* copyOf(Sprite* source) {
-    if (!source || !source->getTexture()) return nullptr;
-    return Sprite::createWithTexture(source->getTexture(), source->getTextureRect());
-}
 
 TextureCache* textures() { return Director::getInstance()->getTextureCache(); }
 
@@ -165,38 +160,19 @@ void DecorationLayer::showCategory() {
 // --- The drink ------------------------------------------------------------------
 
 void DecorationLayer::addFrontAndBehind() {
-    GameController* controller = GameController::getInstance();
-    DataContainer* data = DataContainer::getInstance();
-    struct Unit {
-        ValueVector records;
-        int index;
+    // Cup behind, lid behind, cup front, lid front, in the order they are added.
+    const ChosenDrink::Layers cup = ChosenDrink::cup(), lid = ChosenDrink::lid();
+    const struct {
+        Sprite* sprite;
         Vec2 at;
-        int behindZ, frontZ;
-    };
-    const Unit units[] = {
-        {data->getCupsInfo(), controller->getCupSelectedIndex(), kCupAt, 2, 6},
-        {data->getLidsInfo(), controller->getCupLidSelectedIndex(), kLidAt, 1, 7},
-    };
-    for (const Unit& u : units) {
-        if (u.index < 0 || u.index >= static_cast<int>(u.records.size()) ||
-            u.records[u.index].getType() != Value::Type::MAP) {
-            logWithTag(LogLevel::Warning, kTag, "no catalogue record %d; that part of the drink is left out", u.index);
-            continue;
-        }
-        ShapeUnitSprite* unit = ShapeUnitSprite::createWithUintInfo(u.records[u.index].asValueMap());
-        if (!unit) continue;
-        Sprite* behind = copyOf(unit->getBehindSprite());
-        Sprite* front = copyOf(unit->getFrontSprite());
-        if (behind) {
-            DaxVisibleRect::setPositionAdapted(behind, u.at);
-            addChild(behind, u.behindZ);
-        }
-        if (front) {
-            DaxVisibleRect::setPositionAdapted(front, u.at);
-            addChild(front, u.frontZ);
-            if (u.frontZ == 6) cupFront = front;
-        }
+        int z;
+    } parts[] = {{cup.behind, kCupAt, 2}, {cup.front, kCupAt, 6}, {lid.behind, kLidAt, 1}, {lid.front, kLidAt, 7}};
+    for (const auto& p : parts) {
+        if (!p.sprite) continue;
+        DaxVisibleRect::setPositionAdapted(p.sprite, p.at);
+        addChild(p.sprite, p.z);
     }
+    cupFront = cup.front;
 }
 
 void DecorationLayer::showCupAndJuice() {

@@ -26,10 +26,10 @@
 #include "scenes/DecorationLayer.h"
 #include "ui/ControlButton.h"
 #include "utils/YpoSystemFunction.h"
+#include "widgets/ChosenDrink.h"
 #include "widgets/FillMaterialModel.h"
 #include "widgets/QuillHelper.h"
 #include "widgets/ShadeSprite.h"
-#include "widgets/ShapeUnitSprite.h"
 
 using namespace engine;
 
@@ -46,11 +46,6 @@ const char* const kEmailMessage =
 
 std::string writable(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
 TextureCache* textures() { return Director::getInstance()->getTextureCache(); }
-
-Sprite* copyOf(Sprite* source) {
-    if (!source || !source->getTexture()) return nullptr;
-    return Sprite::createWithTexture(source->getTexture(), source->getTextureRect());
-}
 
 void place(Node* parent, Node* node, const Vec2& at, int z) {
     if (!node) return;
@@ -134,29 +129,11 @@ void DecorationShareLayer::onExit() {
 // --- Building the drink ----------------------------------------------------------
 
 void DecorationShareLayer::showCupAndJuice() {
-    GameController* controller = GameController::getInstance();
-    DataContainer* data = DataContainer::getInstance();
-    struct Unit {
-        ValueVector records;
-        int index;
-        Vec2 at;
-        int behindZ, frontZ;
-    };
-    const Unit units[] = {
-        {data->getCupsInfo(), controller->getCupSelectedIndex(), kCupAt, 2, 6},
-        {data->getLidsInfo(), controller->getCupLidSelectedIndex(), kLidAt, 1, 7},
-    };
-    for (const Unit& u : units) {
-        if (u.index < 0 || u.index >= static_cast<int>(u.records.size()) ||
-            u.records[u.index].getType() != Value::Type::MAP) {
-            logWithTag(LogLevel::Warning, kTag, "no catalogue record %d; that part of the drink is left out", u.index);
-            continue;
-        }
-        ShapeUnitSprite* unit = ShapeUnitSprite::createWithUintInfo(u.records[u.index].asValueMap());
-        if (!unit) continue;
-        place(containerLayer, copyOf(unit->getBehindSprite()), u.at, u.behindZ);
-        place(containerLayer, copyOf(unit->getFrontSprite()), u.at, u.frontZ);
-    }
+    const ChosenDrink::Layers cup = ChosenDrink::cup(), lid = ChosenDrink::lid();
+    place(containerLayer, cup.behind, kCupAt, 2);
+    place(containerLayer, cup.front, kCupAt, 6);
+    place(containerLayer, lid.behind, kLidAt, 1);
+    place(containerLayer, lid.front, kLidAt, 7);
 
     const std::string juicePath = writable("MyJuice.png");
     textures()->removeTextureForKey(juicePath);
@@ -174,6 +151,7 @@ void DecorationShareLayer::showCupAndJuice() {
         logWithTag(LogLevel::Warning, kTag, "no slush picture; there is nothing to drink");
     }
 
+    GameController* controller = GameController::getInstance();
     strawSprite = Sprite::create(controller->getDecStrawFilePath());
     if (!strawSprite) strawSprite = Sprite::create(DecorationLayer::kDefaultStraw);
     if (!strawSprite) strawSprite = Sprite::create();

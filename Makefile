@@ -5,7 +5,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: run test bench assets build deps configure asan fuzz clean
+.PHONY: run test bench assets build deps configure asan soak fuzz durability clean
 
 deps:
 	@scripts/install-deps --test
@@ -24,6 +24,18 @@ test:
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+# The monkey for an hour of game time under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the suite runs a 5-minute one).
+SOAK_SECONDS ?= 3600
+soak:
+	@$(MAKE) build PRESET=asan
+	@cd build/asan && FROSTCUP_MONKEY_SECONDS=$(SOAK_SECONDS) ctest -R MonkeySoak --output-on-failure --timeout 7200 -V | grep -E "monkey|Passed|Failed|tests passed"
+
+# The SIGKILL durability trial at length (ctest runs 60 trials).
+TRIALS ?= 3000
+durability: build
+	@$(BUILD)/tests/kill_trial --trials $(TRIALS)
 
 bench:
 	@scripts/install-deps --test --peers

@@ -88,6 +88,22 @@ bool copyInto(int from, int to) {
     }
 }
 
+// Copies `from` into a file made for it (never an existing one); false with
+// errno EEXIST when `to` is taken.
+bool copyToNewFile(const std::string& from, const std::string& to) {
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) return false;
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool copied = in >= 0 && copyInto(in, out) && fsync(out) == 0;
+    if (in >= 0) close(in);
+    close(out);
+    if (!copied) {
+        unlink(to.c_str());
+        errno = EIO;
+    }
+    return copied;
+}
+
 }  // namespace
 
 HostServices* HostServices::getInstance() {
@@ -139,10 +155,18 @@ std::string HostServices::keepPicture(const std::string& picture, const std::str
     std::string kept;
     if (copied) {
         const std::string base = dir + "/" + timestampName();
+        bool linksWork = true;
         for (int n = 1; n < 10000 && kept.empty(); ++n) {
             const std::string name = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
-            if (link(temp.c_str(), name.c_str()) == 0) kept = name;
-            else if (errno != EEXIST) break;
+            if (linksWork && link(temp.c_str(), name.c_str()) == 0) {
+                kept = name;
+            } else if (linksWork && errno != EEXIST) {
+                linksWork = false;  // a folder without hard links (a FAT card): copy under a new name instead
+                --n;
+            } else if (!linksWork) {
+                if (copyToNewFile(temp, name)) kept = name;
+                else if (errno != EEXIST) break;
+            }
         }
     }
     if (kept.empty())

@@ -9,6 +9,7 @@
 
 #include "2d/Node.h"
 #include "Script.h"
+#include "ui/ScrollView.h"
 
 namespace frostcup {
 
@@ -27,10 +28,20 @@ void walkInDrawOrder(Node* node, const Visit& visit) {
     for (; i < children.size(); ++i) walkInDrawOrder(children[i], visit);
 }
 
-// The node on the way to the root that keeps this one from being seen, or null.
+// The node on the way to the root that keeps this one from being seen, or
+// null: one not visible, or a scroll view clipping to its bounds with the
+// node's centre scrolled out of them (a list item out of sight).
 const Node* hiddenBy(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
+    const Vec2 centre = worldCentre(node);
+    for (const Node* n = node; n; n = n->getParent()) {
         if (!n->isVisible()) return n;
+        const auto* view = n != node ? dynamic_cast<const ScrollView*>(n) : nullptr;
+        if (view && view->isClippingToBounds()) {
+            const Size& size = view->getViewSize();
+            const Rect shown = view->getNodeToWorldTransform().applyToRect(Rect(0, 0, size.width, size.height));
+            if (!shown.containsPoint(centre)) return n;
+        }
+    }
     return nullptr;
 }
 
@@ -100,7 +111,9 @@ NodeSearch findFrontmostVisible(Node* root, const std::string& wanted) {
     const Node* front = found.back();
     std::string why;
     if (const Node* hider = hiddenBy(front))
-        why = hider == front ? "is hidden" : "is hidden (its ancestor " + describeNode(hider) + " is not visible)";
+        why = hider == front       ? "is hidden"
+              : hider->isVisible() ? "is scrolled out of sight in " + describeNode(hider)
+                                   : "is hidden (its ancestor " + describeNode(hider) + " is not visible)";
     else why = "is fully transparent";
     result.why = found.size() == 1 ? "the node " + name + " " + why
                                    : "none of the " + std::to_string(found.size()) + " nodes named " + name +

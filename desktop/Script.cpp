@@ -240,10 +240,10 @@ ParsedScript parseScript(const std::string& text) {
                 if (rest.empty()) return fail(quoted + ": expected expect-log TEXT");
                 cmd.op = ScriptOp::ExpectLog;
                 cmd.text = rest;
-            } else if (word == "coins") {
+            } else if (word == "coins" || word == "expect-coins") {
                 if (!toInt(rest, cmd.count) || cmd.count < 0)
-                    return fail(quoted + ": expected coins N (a whole number, 0 or more)");
-                cmd.op = ScriptOp::Coins;
+                    return fail(quoted + ": expected " + word + " N (a whole number, 0 or more)");
+                cmd.op = word == "coins" ? ScriptOp::Coins : ScriptOp::ExpectCoins;
             } else if (word == "quit") {
                 if (!rest.empty()) return fail(quoted + ": quit takes nothing after it");
                 cmd.op = ScriptOp::Quit;

@@ -32,6 +32,7 @@ enum class ScriptOp {
     TapNode,      // tap-node NAME
     ExpectNode,   // expect-node NAME
     Coins,        // coins N
+    ExpectCoins,  // expect-coins N
     Quit,         // quit
 };
 
@@ -41,7 +42,7 @@ struct ScriptCommand {
     std::string source;     // the line as written, without comment, trimmed
     float numbers[5] = {};  // coordinates and seconds, in the order written
     std::string text;       // NAME, LAYERCLASS, node NAME or TEXT
-    int count = 0;          // coins N
+    int count = 0;          // coins N, expect-coins N
 };
 
 struct ParsedScript {

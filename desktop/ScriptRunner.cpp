@@ -215,6 +215,12 @@ std::string ScriptRunner::execute(const ScriptCommand& cmd) {
         _hooks.setCoins(cmd.count);
         frame();  // the counter shows it on the next frame, as after a real change
         return "";
+    case ScriptOp::ExpectCoins: {
+        if (!_hooks.getCoins) return "coins cannot be read in this build";
+        if (_log) _log->clear();
+        const int coins = _hooks.getCoins();
+        return coins == cmd.count ? "" : "the balance is " + std::to_string(coins);
+    }
     case ScriptOp::Quit: _quit = true; return "";
     }
     return "unknown command";

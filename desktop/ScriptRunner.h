@@ -25,6 +25,7 @@ struct ScriptGameHooks {
     // Design point of the 640 x 960 canvas -> point of the real design area.
     std::function<engine::Vec2(const engine::Vec2&)> placeDesignPoint;
     std::function<void(int)> setCoins;
+    std::function<int()> getCoins;
     // Runs after every frame (the audio recorder takes that frame's sound).
     std::function<void()> afterFrame;
 };

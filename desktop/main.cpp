@@ -85,6 +85,10 @@ void catchStopSignals() {
         action.sa_flags = SA_RESETHAND;
         sigaction(signal, &action, nullptr);
     }
+}
+
+// Checked every frame (a signal during start-up ends the first one).
+void endOnStopSignal() {
     static int target;
     engine::Director::getInstance()->getScheduler()->schedule(
         [](float) {
@@ -210,8 +214,9 @@ int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) 
         return DaxVisibleRect::getPositionAdapted(p, BorderNone, BorderNone);
     };
     hooks.setCoins = [](int coins) { GameController::getInstance()->setCoinsCount(coins); };
+    hooks.getCoins = [] { return GameController::getInstance()->getCoinsCount(); };
     ScriptRunner runner(view, hooks, &logTap, opt.screenshotDir);
-    catchStopSignals();
+    endOnStopSignal();
     // Nobody watches a headless run: frames advance the game without being
     // drawn, and a shot draws the moment it reads the screen. A script then
     // costs the same at every screen size.
@@ -314,7 +319,8 @@ int main(int argc, char** argv) {
         if (const int status = loadScript(opt.scriptFile, script)) return status;
     }
 
-    LogTap logTap;  // from the very start, so expect-log sees start-up lines too
+    LogTap logTap;                         // from the very start, so expect-log sees start-up lines too
+    if (opt.headless) catchStopSignals();  // a window gets them from SDL as a quit event
     TemporaryDataDir temp;
     if (!setUpFiles(opt, temp)) return 2;
 

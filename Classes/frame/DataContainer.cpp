@@ -14,6 +14,7 @@ const char* const kTag = "DataContainer";
 
 bool checkFile(const std::string& path) {
     if (FileUtils::getInstance()->isFileExist(path)) return true;
+    if (!FileUtils::getInstance()->isFirstReportOf(path)) return false;
     engine::logWithTag(engine::LogLevel::Error, kTag, "catalogue file %s is missing; its list stays empty",
                        path.c_str());
     return false;
@@ -23,6 +24,8 @@ bool checkFile(const std::string& path) {
 // with a log line when the key is absent or holds something else.
 ValueVector arrayUnder(const ValueMap& root, const std::string& key, const std::string& path) {
     auto it = root.find(key);
+    // A file the reader could not read at all was named by it already.
+    if (it == root.end() && root.empty() && !FileUtils::getInstance()->isFirstReportOf(path)) return {};
     if (it == root.end()) {
         engine::logWithTag(engine::LogLevel::Error, kTag, "catalogue file %s has no key \"%s\"; that list is empty",
                            path.c_str(), key.c_str());

@@ -3,7 +3,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "2d/RenderTexture.h"
@@ -35,6 +37,24 @@ std::string fileName(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// Names are clock values, so numbers sort as numbers (oldest drink first,
+// negative values too); other names come after them, by text.
+bool nameLess(const std::string& a, const std::string& b) {
+    auto number = [](const std::string& name, long long& value) {
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtoll(name.c_str(), &end, 10);
+        return end != name.c_str() && errno == 0 && std::strcmp(end, ".png") * std::strcmp(end, ".jpg") == 0;
+    };
+    long long x = 0, y = 0;
+    const bool xn = number(a, x), yn = number(b, y);
+    if (xn != yn) return xn;
+    if (xn && x != y) return x < y;
+    return a < b;
+}
+
+bool pathLess(const std::string& a, const std::string& b) { return nameLess(fileName(a), fileName(b)); }
 
 // A PNG ends with its IEND chunk and a JPEG with its end marker: a file
 // without one was cut short (a crash mid-write, a full card).
@@ -129,11 +149,11 @@ void FavoriteManager::obtainFavoritePaths(std::vector<std::string>& pictures, st
     std::vector<std::string> found, foundThumbs;
     getFilesPathByDir(pictureDirectory(dirName), found);
     getFilesPathByDir(thumbnailDirectory(dirName), foundThumbs);
-    // Both lists are sorted by file name, so one walk pairs them.
+    // Both lists are sorted by file name the same way, so one walk pairs them.
     size_t t = 0;
     for (const std::string& picture : found) {
         const std::string name = fileName(picture);
-        while (t < foundThumbs.size() && fileName(foundThumbs[t]) < name) {
+        while (t < foundThumbs.size() && nameLess(fileName(foundThumbs[t]), name)) {
             logWithTag(LogLevel::Warning, kTag, "skipping %s: its picture is gone", foundThumbs[t].c_str());
             ++t;
         }
@@ -167,7 +187,7 @@ void FavoriteManager::getFilesPathByDir(const std::string& dir, std::vector<std:
         if (endsWith(path, ".png") || endsWith(path, ".jpg")) found.push_back(path);
     }
     closedir(listing);
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(), pathLess);
     paths.insert(paths.end(), found.begin(), found.end());
 }
 

@@ -26,12 +26,13 @@ public:
     void saveToFavorite(engine::RenderTexture* texture, const std::function<void(bool)>& completion,
                         const std::string& dirName);
     // Appends the saved pictures and their thumbnails, paired by file name and
-    // sorted by it: entry i of both lists is one drink. A picture without a
+    // sorted by it (clock names as numbers: oldest first): entry i of both
+    // lists is one drink. A picture without a
     // thumbnail, a thumbnail without a picture, and a file cut short are
     // skipped with a log line.
     void obtainFavoritePaths(std::vector<std::string>& pictures, std::vector<std::string>& thumbnails,
                              const std::string& dirName);
-    // Appends the full paths of the ".png" and ".jpg" files in `dir`, sorted.
+    // Appends the full paths of the ".png" and ".jpg" files in `dir`, sorted by name as above.
     void getFilesPathByDir(const std::string& dir, std::vector<std::string>& paths);
     void deleteFile(const std::string& path);
 

@@ -31,12 +31,12 @@
 #include "ui/ControlButton.h"
 #include "ui/MenuItemSprite.h"
 #include "ui/ScrollView.h"
+#include "widgets/ChosenDrink.h"
 #include "widgets/ImageColorSpace.h"
 #include "widgets/MachineUnitSprite.h"
 #include "widgets/OraSimpleAdapter.h"
 #include "widgets/QuillHelper.h"
 #include "widgets/ShadeSprite.h"
-#include "widgets/ShapeUnitSprite.h"
 #include "widgets/VelGridView.h"
 
 using namespace engine;
@@ -58,13 +58,6 @@ std::string streamFrame(int index, int frame) {
     char path[64];
     std::snprintf(path, sizeof path, "pickjuice/liu/liu_%d_%d.png", index, frame);
     return path;
-}
-
-// A sprite drawing the same picture as `source` (texture and rectangle), or
-// null when there is none.
-Sprite* copyOf(Sprite* source) {
-    if (!source || !source->getTexture()) return nullptr;
-    return Sprite::createWithTexture(source->getTexture(), source->getTextureRect());
 }
 
 }  // namespace
@@ -186,35 +179,21 @@ void CollectJuiceLayer::endIntroSlide() {
 void CollectJuiceLayer::addLocksToItems() { ItemUnlockManager::getInstance()->addLockBadges(machineGrid); }
 
 void CollectJuiceLayer::addCupAndLid() {
-    GameController* controller = GameController::getInstance();
-    DataContainer* data = DataContainer::getInstance();
-    struct Unit {
-        ValueVector records;
-        int index;
+    const ChosenDrink::Layers cup = ChosenDrink::cup(), lid = ChosenDrink::lid();
+    cupBehind = cup.behind;
+    cupFront = cup.front;
+    lidBehind = lid.behind;
+    lidFront = lid.front;
+    const struct {
+        Sprite* sprite;
         Vec2 at;
-        Sprite** behind;
-        Sprite** front;
-    };
-    Unit units[] = {
-        {data->getCupsInfo(), controller->getCupSelectedIndex(), kCupAt, &cupBehind, &cupFront},
-        {data->getLidsInfo(), controller->getCupLidSelectedIndex(), kLidAt, &lidBehind, &lidFront},
-    };
-    for (Unit& u : units) {
-        if (u.index < 0 || u.index >= static_cast<int>(u.records.size()) ||
-            u.records[u.index].getType() != Value::Type::MAP) {
-            logWithTag(LogLevel::Warning, kTag, "no catalogue record %d; that part of the drink is left out", u.index);
-            continue;
-        }
-        ShapeUnitSprite* unit = ShapeUnitSprite::createWithUintInfo(u.records[u.index].asValueMap());
-        if (!unit) continue;
-        *u.behind = copyOf(unit->getBehindSprite());
-        *u.front = copyOf(unit->getFrontSprite());
-        for (auto [sprite, z] : {std::pair{*u.behind, 4}, std::pair{*u.front, 7}}) {
-            if (!sprite) continue;
-            sprite->setScale(kUnitScale);
-            DaxVisibleRect::setPositionAdapted(sprite, u.at);
-            addChild(sprite, z);
-        }
+        int z;
+    } parts[] = {{cupBehind, kCupAt, 4}, {lidBehind, kLidAt, 4}, {cupFront, kCupAt, 7}, {lidFront, kLidAt, 7}};
+    for (const auto& p : parts) {
+        if (!p.sprite) continue;
+        p.sprite->setScale(kUnitScale);
+        DaxVisibleRect::setPositionAdapted(p.sprite, p.at);
+        addChild(p.sprite, p.z);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/FavoriteAdapter.h"
 
 #include <algorithm>
+#include <string>
 
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
@@ -49,6 +50,7 @@ MenuItem* FavoriteAdapter::getView(int index, MenuItem* recycled, Node*) {
         }
     }
     item->setContentSize(cell);
+    item->setName("Favorite" + std::to_string(index));  // scripts and tests find a cell by its place
 
     LayerColor* frame = LayerColor::create(Color4B(255, 255, 255, 255), shown.width + 2 * kFrameBorder,
                                            shown.height + 2 * kFrameBorder);
@@ -63,6 +65,7 @@ MenuItem* FavoriteAdapter::getView(int index, MenuItem* recycled, Node*) {
         mark->setPosition(Vec2((cell.width + shown.width) / 2, (cell.height + shown.height) / 2));
         mark->setVisible(false);
         mark->setTag(kDeleteMarkTag);
+        mark->setName("DeleteMark" + std::to_string(index));
         mark->setUserData(reinterpret_cast<void*>(intptr_t(index)));
         mark->addTouchEventListener([this](Ref* sender, ui::Widget::TouchEventType type) {
             if (type != ui::Widget::TouchEventType::ENDED) return;

@@ -2,7 +2,8 @@
 // Makes the favourites wall's cells: each saved drink's thumbnail in a
 // 5-point white frame, with a hidden delete mark (tag 666) at its top-right
 // corner that reports the cell's index when tapped. A cell is one thumbnail
-// of the real design size x the store's thumbnail scale.
+// of the real design size x the store's thumbnail scale. Cell i is named
+// "Favorite<i>", its mark "DeleteMark<i>".
 #include <functional>
 #include <string>
 #include <vector>

@@ -14,6 +14,7 @@
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
+#include "platform/FileUtils.h"
 #include "scenes/GameFailedLayer.h"
 #include "scenes/GamePauseLayer.h"
 #include "scenes/GameSuccessfulLayer.h"
@@ -21,7 +22,9 @@
 #include "scenes/MiniGameOverlay.h"
 #include "ui/ControlButton.h"
 #include "ui/Label.h"
+#include "widgets/LabelInk.h"
 #include "widgets/QuillHelper.h"
+#include "widgets/TouchSizes.h"
 
 using namespace engine;
 
@@ -60,7 +63,8 @@ std::string nailPicture(int kind, int style) {
 // never takes a node out of the game.
 Sprite* pictureOrEmpty(const std::string& image) {
     if (Sprite* sprite = Sprite::create(image)) return sprite;
-    logWithTag(LogLevel::Warning, "GameLayer", "picture %s is missing", image.c_str());
+    if (FileUtils::getInstance()->isFirstReportOf(image))
+        logWithTag(LogLevel::Warning, "GameLayer", "picture %s is missing", image.c_str());
     return Sprite::create();
 }
 
@@ -102,23 +106,25 @@ bool GameLayer::init() {
     pauseButton = QuillHelper::getButton("minigame/pause.png", "minigame/pause.png");
     pauseButton->setZoomOnTouchDown(false);
     pauseButton->setName("PauseBtn");
+    pauseButton->setMinimumTouchSize(touchsize::finger());
     DaxVisibleRect::setPositionAdapted(pauseButton, 45, 908, BorderLeft, BorderTop);
     pauseButton->addTargetWithActionForControlEvents(
         this, [this](Ref* sender, Control::EventType e) { btnClicked(sender, static_cast<int>(e)); },
         Control::EventType::TOUCH_UP_INSIDE);
     addChild(pauseButton, 10);
 
-    Sprite* clock = pictureOrEmpty("minigame/don.png");
+    Sprite* clock = clockPicture = pictureOrEmpty("minigame/don.png");
     DaxVisibleRect::setPositionAdapted(clock, 364, 927, BorderNone, BorderTop);
     addChild(clock, 9);
     timeLabel = Label::createWithTTF(std::to_string(kStartTicks), kFont, 40, Size::ZERO, TextHAlignment::LEFT,
                                      TextVAlignment::TOP);
     if (timeLabel) {
         timeLabel->setName("TimeLabel");
-        timeLabel->setPosition(clock->getPositionX() - 18, clock->getPositionY() + 6);
         addChild(timeLabel, 10);
+        showTime();
     } else {
-        logWithTag(LogLevel::Warning, "GameLayer", "no font %s, the clock shows no number", kFont);
+        if (FileUtils::getInstance()->isFirstReportOf(kFont))
+            logWithTag(LogLevel::Warning, "GameLayer", "no font %s, the clock shows no number", kFont);
     }
 
     addNails();
@@ -196,7 +202,11 @@ void GameLayer::stopTicks() {
 }
 
 void GameLayer::showTime() {
-    if (timeLabel) timeLabel->setString(std::to_string(timeLeft));
+    if (!timeLabel || !clockPicture) return;
+    timeLabel->setString(std::to_string(timeLeft));
+    // Centred in the pill's free part, clear of the stopwatch (x 10..44 of the 96-point picture).
+    const float w = clockPicture->getContentSize().width;
+    centreLabelInk(timeLabel, clockPicture->getPosition() + Vec2(w * (27.0f / 96 - 0.5f), -1), w * 34 / 96);
 }
 
 // --- Ticks ---------------------------------------------------------------------
@@ -236,6 +246,7 @@ void GameLayer::produceNail(float) {
     SoundPlayer::playEffectByFile("sound/dingzi.mp3", false);
     raised->setTag(flat->getTag());
     raised->setName("RaisedNail");
+    raised->setMinimumTouchSize(touchsize::finger());
     raised->setDelegate(this);
     raised->setPosition(flat->getPositionX(), flat->getPositionY() + 40);
     addChild(raised, 2);

@@ -100,6 +100,7 @@ private:
     Dialog* notEnoughDialog = nullptr;
     engine::ControlButton* pauseButton = nullptr;
     engine::Label* timeLabel = nullptr;
+    engine::Sprite* clockPicture = nullptr;  // the pill the seconds sit in
     GameTipLayer* tipLayer = nullptr;
     int currentTool = HandyTool;
     int hitCount = 0;

@@ -49,6 +49,8 @@ protected:
 
 private:
     void addPictures();
+    // A drawn play button for a pack without its picture.
+    void givePlayButtonAStandIn();
     // Swaps the sound button's pictures to match the stored switch.
     void showSoundSwitch(bool musicOff);
     void closeDialog();

@@ -9,6 +9,7 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "frame/DaxVisibleRect.h"
+#include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "widgets/QuillHelper.h"
 
@@ -35,7 +36,8 @@ void addDimmer(Node* layer) {
 Sprite* addPicture(Node* parent, const std::string& image, const Vec2& at) {
     Sprite* sprite = Sprite::create(image);
     if (!sprite) {
-        logWithTag(LogLevel::Warning, "MiniGame", "picture %s is missing; its place stays empty", image.c_str());
+        if (FileUtils::getInstance()->isFirstReportOf(image))
+            logWithTag(LogLevel::Warning, "MiniGame", "picture %s is missing; its place stays empty", image.c_str());
         sprite = Sprite::create();
     }
     DaxVisibleRect::setPositionAdapted(sprite, at, BorderNone, BorderNone);

@@ -2,6 +2,8 @@
 
 #include "frame/GameController.h"
 #include "scenes/CollectJuiceLayer.h"
+#include "scenes/DecorationLayer.h"
+#include "scenes/DecorationShareLayer.h"
 #include "scenes/FavoriteLayer.h"
 #include "scenes/HomeLayer.h"
 #include "scenes/LoadingLayer.h"
@@ -25,5 +27,7 @@ void registerGameScenes() {
     registerUnlessPresent(SceneId::SelectCupLid, [] { return SelectLidLayer::createScene(); });
     registerUnlessPresent(SceneId::Favorite, [] { return FavoriteLayer::createScene(); });
     registerUnlessPresent(SceneId::CollectJuice, [] { return CollectJuiceLayer::createScene(); });
+    registerUnlessPresent(SceneId::Decoration, [] { return DecorationLayer::createScene(); });
+    registerUnlessPresent(SceneId::DecorationShare, [] { return DecorationShareLayer::createScene(); });
     if (!GameController::getInstance()->hasSceneFactory(SceneId::MiniGame)) registerMiniGameScenes();
 }

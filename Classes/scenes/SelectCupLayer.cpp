@@ -1,5 +1,7 @@
 #include "scenes/SelectCupLayer.h"
 
+#include <utility>
+
 #include "2d/Sprite.h"
 #include "actions/ActionEase.h"
 #include "actions/ActionInstant.h"
@@ -143,6 +145,8 @@ void SelectCupLayer::changeCup(int index) {
                                DelayTime::create(kChangeGap), CallFunc::create([this] {
                                    changing = false;
                                    setRandomEnabled(true);
+                                   if (boughtDuringChange >= 0)
+                                       cupsClickedCallBack(0, nullptr, std::exchange(boughtDuringChange, -1));
                                }),
                                nullptr));
 }
@@ -223,8 +227,11 @@ void SelectCupLayer::btnYesClicked(int tag, Ref* sender) {
     case kUnlockDialogTag: {
         const int index = ItemUnlockManager::indexOf(dialog);
         closeDialog();
-        const bool paid = ItemUnlockManager::getInstance()->unlockWithCoins(
-            this, cupGrid, index, [this, index] { cupsClickedCallBack(0, nullptr, index); });
+        const bool paid = ItemUnlockManager::getInstance()->unlockWithCoins(this, cupGrid, index, [this, index] {
+            // Paid for: shown now, or once a running change is over.
+            if (changing) boughtDuringChange = index;
+            else cupsClickedCallBack(0, nullptr, index);
+        });
         if (!paid) dialog = ItemUnlockManager::openNotEnoughCoins(this, this, kNotEnoughDialogTag);
         break;
     }

@@ -68,6 +68,8 @@ private:
     engine::Sprite* desk = nullptr;
     ShapeUnitSprite* cup = nullptr;
     bool changing = false;
+    // An item bought while a change ran: shown when that change is over.
+    int boughtDuringChange = -1;
     int selectedIndex = 0;
     int firstCupInView = 0;
     int cupCount = 0;

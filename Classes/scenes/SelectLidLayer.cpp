@@ -1,5 +1,7 @@
 #include "scenes/SelectLidLayer.h"
 
+#include <utility>
+
 #include "2d/Sprite.h"
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
@@ -148,6 +150,8 @@ void SelectLidLayer::changeLid(int index) {
                                DelayTime::create(kChangeGap), CallFunc::create([this] {
                                    changing = false;
                                    setRandomEnabled(true);
+                                   if (boughtDuringChange >= 0)
+                                       cupLidClickedCallBack(0, nullptr, std::exchange(boughtDuringChange, -1));
                                }),
                                nullptr));
 }
@@ -216,8 +220,11 @@ void SelectLidLayer::btnYesClicked(int tag, Ref* sender) {
     case kUnlockDialogTag: {
         const int index = ItemUnlockManager::indexOf(dialog);
         closeDialog();
-        const bool paid = ItemUnlockManager::getInstance()->unlockWithCoins(
-            this, lidGrid, index, [this, index] { cupLidClickedCallBack(0, nullptr, index); });
+        const bool paid = ItemUnlockManager::getInstance()->unlockWithCoins(this, lidGrid, index, [this, index] {
+            // Paid for: shown now, or once a running change is over.
+            if (changing) boughtDuringChange = index;
+            else cupLidClickedCallBack(0, nullptr, index);
+        });
         if (!paid) dialog = ItemUnlockManager::openNotEnoughCoins(this, this, kNotEnoughDialogTag);
         break;
     }

@@ -62,6 +62,8 @@ private:
     OraSimpleAdapter* lidAdapter = nullptr;
     VelGridView* lidGrid = nullptr;
     bool changing = false;
+    // An item bought while a change ran: shown when that change is over.
+    int boughtDuringChange = -1;
     int selectedIndex = 0;
     int firstLidInView = 0;
     int lidCount = 0;

@@ -11,8 +11,10 @@
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
+#include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "ui/Label.h"
+#include "widgets/LabelInk.h"
 #include "widgets/QuillHelper.h"
 
 using namespace engine;
@@ -80,7 +82,8 @@ void BaseLayer::addButtons() {
     coinBg = Sprite::create("ui/icon/shuzi.png");
     if (!coinBg) {
         // The number still shows where the board would be.
-        logWithTag(LogLevel::Warning, "BaseLayer", "no ui/icon/shuzi.png, the coin counter has no board");
+        if (FileUtils::getInstance()->isFirstReportOf("ui/icon/shuzi.png"))
+            logWithTag(LogLevel::Warning, "BaseLayer", "no ui/icon/shuzi.png, the coin counter has no board");
         coinBg = Sprite::create();
     }
     DaxVisibleRect::setPositionAdapted(coinBg, 564, 929, BorderRight, BorderTop);
@@ -90,10 +93,11 @@ void BaseLayer::addButtons() {
                                      TextHAlignment::LEFT, TextVAlignment::TOP);
     if (coinLabel) {
         coinLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-        coinLabel->setPosition(coinBg->getPositionX() - 17, coinBg->getPositionY() + 4);
         addChild(coinLabel, 10);
+        placeCoinLabel();
     } else {
-        logWithTag(LogLevel::Warning, "BaseLayer", "no font %s, the coin balance is not shown", kFont);
+        if (FileUtils::getInstance()->isFirstReportOf(kFont))
+            logWithTag(LogLevel::Warning, "BaseLayer", "no font %s, the coin balance is not shown", kFont);
     }
 }
 
@@ -156,14 +160,30 @@ void BaseLayer::goHome() { GameController::getInstance()->enterHomeScene(); }
 // --- Coin counter --------------------------------------------------------------
 
 void BaseLayer::setCoinCount(int coins) {
-    if (coinLabel) coinLabel->setString(formatCoins(coins));
+    if (!coinLabel) return;
+    coinLabel->setString(formatCoins(coins));
+    placeCoinLabel();
+}
+
+Vec2 BaseLayer::coinNumberCentre() const {
+    if (!coinBg) return Vec2::ZERO;
+    // The board's dark inner part, left of the coin (x 12..100, y 6..52 of 150 x 56).
+    const Size board = coinBg->getContentSize();
+    if (board.width <= 0) return coinBg->getPosition() + Vec2(-17, 4);
+    return coinBg->getPosition() + Vec2(board.width * (56.0f / 150 - 0.5f), board.height * -1 / 56);
+}
+
+void BaseLayer::placeCoinLabel() {
+    if (!coinLabel || !coinBg) return;
+    const float width = coinBg->getContentSize().width;
+    centreLabelInk(coinLabel, coinNumberCentre(), width > 0 ? width * 80 / 150 : 0);
 }
 
 void BaseLayer::updateCoinNum() { setCoinCount(GameController::getInstance()->getCoinsCount()); }
 
 Vec2 BaseLayer::getCoinPosition() const {
+    if (coinBg) return coinNumberCentre();
     if (coinLabel) return coinLabel->getPosition();
-    if (coinBg) return coinBg->getPosition() + Vec2(-17, 4);
     return Vec2::ZERO;
 }
 

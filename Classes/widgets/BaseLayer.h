@@ -112,4 +112,7 @@ protected:
     engine::ControlButton* favoriteBtn = nullptr;
     engine::Sprite* coinBg = nullptr;
     engine::Label* coinLabel = nullptr;
+    // The coin number is centred by its digits on the board, whatever it reads.
+    engine::Vec2 coinNumberCentre() const;
+    void placeCoinLabel();
 };

@@ -6,6 +6,7 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "frame/DaxVisibleRect.h"
+#include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "ui/Label.h"
 #include "widgets/QuillHelper.h"
@@ -46,7 +47,8 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
 
     Sprite* frame = Sprite::create(kFrameImage);
     if (!frame) {
-        logWithTag(LogLevel::Warning, "Dialog", "no %s, the dialog is shown without its frame", kFrameImage);
+        if (FileUtils::getInstance()->isFirstReportOf(kFrameImage))
+            logWithTag(LogLevel::Warning, "Dialog", "no %s, the dialog is shown without its frame", kFrameImage);
         frame = Sprite::create();
         frame->setContentSize(kFallbackFrameSize);
     }
@@ -65,7 +67,8 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
         if (height > kTextHeight) textLabel->setScale(kTextHeight / height);
         frame->addChild(textLabel);
     } else {
-        logWithTag(LogLevel::Warning, "Dialog", "no font %s, the message \"%s\" is not shown", kFont, text.c_str());
+        if (FileUtils::getInstance()->isFirstReportOf(kFont))
+            logWithTag(LogLevel::Warning, "Dialog", "no font %s, the message \"%s\" is not shown", kFont, text.c_str());
     }
 
     struct ButtonSpec {

@@ -2,6 +2,7 @@
 
 #include "2d/Sprite.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "ui/Scale9Sprite.h"
 
@@ -11,7 +12,8 @@ ControlButton* QuillHelper::getButton(const std::string& normalImage, const std:
     // Measured from a plain sprite: the button is as large as its picture.
     Size size;
     if (Sprite* measure = Sprite::create(normalImage)) size = measure->getContentSize();
-    else logWithTag(LogLevel::Warning, "QuillHelper", "button picture %s is missing", normalImage.c_str());
+    else if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(normalImage)))
+        logWithTag(LogLevel::Warning, "QuillHelper", "button picture %s is missing", normalImage.c_str());
 
     Scale9Sprite* normal = Scale9Sprite::create(normalImage);
     if (!normal) normal = Scale9Sprite::create();

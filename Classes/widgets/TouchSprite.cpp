@@ -5,6 +5,7 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "event/Touch.h"
+#include "ui/Control.h"
 
 using namespace engine;
 
@@ -41,5 +42,5 @@ bool TouchSprite::initWithFile(const std::string& imageFile) {
 
 bool TouchSprite::isTouchInside(Touch* touch) const {
     Vec2 local = convertToNodeSpace(touch->getLocation());
-    return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(local);
+    return engine::touchAreaAtLeast(_contentSize, minimumTouchSize).containsPoint(local);
 }

@@ -30,6 +30,9 @@ public:
     void setDelegate(TouchSpriteDelegate* d) { delegate = d; }
     TouchSpriteDelegate* getDelegate() const { return delegate; }
     bool getIsTouchFinished() const { return isTouchFinished; }
+    // A thin picture still answers a finger: its touch area grows evenly
+    // about its centre to this size (own points, before scale).
+    void setMinimumTouchSize(const engine::Size& size) { minimumTouchSize = size; }
 
 protected:
     ENGINE_CREATE_ACCESS;
@@ -38,4 +41,5 @@ protected:
 
     TouchSpriteDelegate* delegate = nullptr;
     bool isTouchFinished = false;
+    engine::Size minimumTouchSize;
 };

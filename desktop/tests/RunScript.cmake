@@ -31,6 +31,22 @@ endif()
 if(NOT WORKDIR)
   set(WORKDIR "${OUT}")
 endif()
+# SETUP: a program that fills a fresh data directory first, run as
+# `SETUP DIR WxH`; the game then plays on that directory.
+if(SETUP)
+  set(data "${OUT}-data")
+  file(REMOVE_RECURSE "${data}")
+  set(setup_size 640x960)
+  if(SIZE)
+    set(setup_size "${SIZE}")
+  endif()
+  execute_process(COMMAND "${SETUP}" "${data}" "${setup_size}" RESULT_VARIABLE setup_status
+    OUTPUT_VARIABLE setup_out ERROR_VARIABLE setup_out)
+  if(NOT setup_status EQUAL 0)
+    message(FATAL_ERROR "${SETUP} failed (${setup_status}):\n${setup_out}")
+  endif()
+  list(APPEND args --data-dir "${data}")
+endif()
 file(MAKE_DIRECTORY "${OUT}" "${WORKDIR}")
 execute_process(COMMAND "${FROSTCUP}" ${args}
   WORKING_DIRECTORY "${WORKDIR}"
@@ -84,5 +100,23 @@ string(REPLACE "," ";" EXPECT_FILES "${EXPECT_FILES}")
 foreach(f IN LISTS EXPECT_FILES)
   if(NOT EXISTS "${WORKDIR}/${f}")
     message(FATAL_ERROR "${WORKDIR}/${f} was not written; output:\n${all}")
+  endif()
+endforeach()
+# GOLDEN: shots (comma-separated) compared with their references in
+# GOLDEN_DIR by GOLDEN_TOOL; with FROSTCUP_GOLDEN_REFRESH=1 in the
+# environment the references are written from the shots instead.
+string(REPLACE "," ";" GOLDEN "${GOLDEN}")
+foreach(shot IN LISTS GOLDEN)
+  if(DEFINED ENV{FROSTCUP_GOLDEN_REFRESH} AND "$ENV{FROSTCUP_GOLDEN_REFRESH}" STREQUAL "1")
+    file(MAKE_DIRECTORY "${GOLDEN_DIR}")
+    set(mode update)
+  else()
+    set(mode check)
+  endif()
+  execute_process(COMMAND "${GOLDEN_TOOL}" ${mode} "${OUT}/${shot}" "${GOLDEN_DIR}/${shot}"
+    RESULT_VARIABLE golden_status OUTPUT_VARIABLE golden_out ERROR_VARIABLE golden_err)
+  message(STATUS "${golden_out}${golden_err}")
+  if(NOT golden_status EQUAL 0)
+    message(FATAL_ERROR "golden picture ${shot}: ${golden_out}${golden_err}")
   endif()
 endforeach()

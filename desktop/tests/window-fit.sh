@@ -3,7 +3,7 @@
 # window manager (openbox) the game is resized to 1000x700 and 450x1300 and
 # made full screen with F11 on a 1920x1080 display. Each time the window's
 # picture must hold the frame scaled to fit and centred (compared with a
-# headless capture of the same frame, with the corner buttons checked on
+# headless capture of the same frame, with the buttons at its edges checked on
 # their own), the bars must be the soft bar colours, not black, and a click
 # on the play button, mapped through the same fit, must start the game.
 # Last, with the window manager gone, F11 must still cover the display.
@@ -40,15 +40,27 @@ sleep 1
 } >"$out/home.script"
 SDL_AUDIODRIVER=dummy "$frostcup" --headless -m --seed 7 --size ${frame_w}x${frame_h} --script "$out/home.script" \
   --screenshot-dir "$out/ref" >"$out/headless.log" 2>&1
+# The buttons at the frame's edges (frame pixels): sound in the top right corner,
+# the menu and favourites buttons at the left and right edges low down.
+buttons=(sound:90x90+450+0 menu:120x120+45+594 favourites:120x120+375+594)
 for ref in "$out"/ref/home-??.png; do
   convert "$ref" -resize 54x96! "${ref%.png}-small.png"
-  convert "$ref" -crop 90x90+450+0 +repage "${ref%.png}-corner.png"
+  for b in "${buttons[@]}"; do
+    convert "$ref" -crop "${b#*:}" +repage "${ref%.png}-${b%%:*}.png"
+  done
 done
 
 SDL_AUDIODRIVER=dummy "$frostcup" --size ${frame_w}x${frame_h} --mute --seed 7 --data-dir "$out/data" >"$out/game.log" 2>&1 &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --name '^Frostcup$' | head -1)
-sleep 7  # the loading screen runs 4.5 s of real time
+# wait_for_log TEXT SECONDS: until the game's log has a line with TEXT.
+wait_for_log() {
+  for _ in $(seq $(($2 * 10))); do grep -q "$1" "$out/game.log" && return 0; sleep 0.1; done
+  return 1
+}
+# The loading screen runs 4.5 s of real time; a busy machine may take longer.
+wait_for_log "Home Scene" 60 || { echo "window-fit: the home screen never came"; exit 1; }
+sleep 1
 
 fail=0
 # fit W H -> "X Y SHOWN_W SHOWN_H": the frame scaled to fit W x H, centred.
@@ -72,19 +84,24 @@ check() {
   convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -resize "${frame_w}x${frame_h}!" "$out/$name-frame.png"
   # The closest of the references; at a tenth of the size twinkles average out, while a
   # picture shifted by 30 pixels or cropped by a tenth differs by 0.12 and 0.17.
-  local whole=1 corner=1 ref d
+  local whole=1 ref d b
   convert "$out/$name-frame.png" -resize 54x96! "$out/$name-small.png"
-  # The sound button keeps the frame's top right corner.
-  convert "$out/$name-frame.png" -crop 90x90+450+0 +repage "$out/$name-corner.png"
   for ref in "$out"/ref/*-small.png; do
     d=$(rmse "$out/$name-small.png" "$ref")
     below "$d" "$whole" && whole=$d
-    d=$(rmse "$out/$name-corner.png" "${ref%-small.png}-corner.png")
-    below "$d" "$corner" && corner=$d
   done
-  echo "window-fit: $name: difference from the headless frame $whole, in the sound button's corner $corner"
+  echo "window-fit: $name: difference from the headless frame $whole"
   below "$whole" 0.08 || { echo "window-fit: $name: the window does not show the whole frame"; fail=1; }
-  below "$corner" 0.10 || { echo "window-fit: $name: the corner button is not where it belongs"; fail=1; }
+  for b in "${buttons[@]}"; do
+    local button=${b%%:*} best=1
+    convert "$out/$name-frame.png" -crop "${b#*:}" +repage "$out/$name-$button.png"
+    for ref in "$out"/ref/home-??.png; do
+      d=$(rmse "$out/$name-$button.png" "${ref%.png}-$button.png")
+      below "$d" "$best" && best=$d
+    done
+    echo "window-fit: $name: the $button button differs by $best"
+    below "$best" 0.10 || { echo "window-fit: $name: the $button button is not where it belongs"; fail=1; }
+  done
   if ((x > 4)); then
     local bar
     bar=$(convert "$shot" -format '%[fx:int(255*p{2,h/2}.r)] %[fx:int(255*p{2,h/2}.g)] %[fx:int(255*p{2,h/2}.b)]' info:)
@@ -115,8 +132,7 @@ read -r x y w h < <(fit 1920 1080)
 cx=$(awk -v x="$x" -v w="$w" 'BEGIN { print int(x + 271 * w / 540) }')
 cy=$(awk -v y="$y" -v h="$h" 'BEGIN { print int(y + 652 * h / 960) }')
 xdotool mousemove "$cx" "$cy" click 1
-sleep 1.5
-if grep -q "Enter Select Cup Scene" "$out/game.log"; then
+if wait_for_log "Enter Select Cup Scene" 10; then
   echo "window-fit: a click at $cx,$cy on the full screen picture pressed play"
 else
   echo "window-fit: a click at $cx,$cy did not reach the play button"

@@ -3,6 +3,7 @@
 #include "2d/SpriteFrame.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
@@ -38,7 +39,8 @@ bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO); }
 bool Sprite::initWithFile(const std::string& filename) {
     Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(filename);
     if (!tex) {
-        logWithTag(LogLevel::Warning, "sprite", "Sprite: cannot create from %s", filename.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(filename)))
+            logWithTag(LogLevel::Warning, "sprite", "Sprite: cannot create from %s", filename.c_str());
         return false;
     }
     return initWithTexture(tex);
@@ -47,7 +49,8 @@ bool Sprite::initWithFile(const std::string& filename) {
 bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
     Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(filename);
     if (!tex) {
-        logWithTag(LogLevel::Warning, "sprite", "Sprite: cannot create from %s", filename.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(filename)))
+            logWithTag(LogLevel::Warning, "sprite", "Sprite: cannot create from %s", filename.c_str());
         return false;
     }
     return initWithTexture(tex, rect);

@@ -43,7 +43,7 @@ bool Armature::init(const std::string& name) {
         Sprite* s = nullptr;
         if (!b.imagePath.empty()) {
             if (files->isFileExist(b.imagePath)) s = Sprite::create(b.imagePath);
-            if (!s)
+            if (!s && files->isFirstReportOf(b.imagePath))
                 logWithTag(LogLevel::Warning, "armature", "Armature '%s': picture %s of bone '%s' cannot be loaded",
                            name.c_str(), b.imagePath.c_str(), b.name.c_str());
         }

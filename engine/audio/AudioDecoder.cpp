@@ -112,8 +112,9 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
     }
 
     // Raw formats (wav) may leave the channel order unspecified; take the
-    // usual layout for that many channels.
-    AVChannelLayout inLayout;
+    // usual layout for that many channels. Zeroed first: the copy frees what
+    // the target held, and stack garbage read as a custom layout is a wild free.
+    AVChannelLayout inLayout{};
     if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&inLayout, s.codec->ch_layout.nb_channels);
     else av_channel_layout_copy(&inLayout, &s.codec->ch_layout);

@@ -65,13 +65,15 @@ audio::PcmPtr SimpleAudioEngine::load(const std::string& path, std::unordered_ma
     FileUtils* files = FileUtils::getInstance();
     std::string full = files->fullPathForFilename(path);
     if (!files->isFileExist(full)) {
-        logWithTag(LogLevel::Warning, "audio", "sound file %s not found (%s)", path.c_str(), full.c_str());
+        if (firstReportAbout(full))
+            logWithTag(LogLevel::Warning, "audio", "sound file %s not found (%s)", path.c_str(), full.c_str());
         return nullptr;
     }
     std::string error;
     audio::PcmPtr pcm = audio::decodeAudioFile(full, &error);
     if (!pcm) {
-        logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
+        if (firstReportAbout(full))
+            logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
         return nullptr;
     }
     cache.emplace(path, pcm);

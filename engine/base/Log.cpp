@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -71,6 +72,27 @@ void logWithTag(LogLevel level, const char* tag, const char* format, ...) {
     std::string line = vformat(format, args);
     va_end(args);
     writeLog(level, tag ? tag : "", line);
+}
+
+namespace {
+std::mutex& reportedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_set<std::string>& reportedFiles() {
+    static std::unordered_set<std::string> files;
+    return files;
+}
+}  // namespace
+
+bool firstReportAbout(const std::string& file) {
+    std::lock_guard<std::mutex> lock(reportedMutex());
+    return reportedFiles().insert(file).second;
+}
+
+void forgetReportedFiles() {
+    std::lock_guard<std::mutex> lock(reportedMutex());
+    reportedFiles().clear();
 }
 
 }  // namespace engine

@@ -18,4 +18,10 @@ void writeLog(LogLevel level, const std::string& tag, const std::string& line);
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logWithTag(LogLevel level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// True the first time it is asked about `file` (a full path) in this run:
+// a missing or broken file used in many places is logged once, by whoever
+// meets it first, not at every use. forgetReportedFiles() starts over.
+bool firstReportAbout(const std::string& file);
+void forgetReportedFiles();
+
 }  // namespace engine

@@ -74,16 +74,22 @@ std::string fileUri(const std::string& path, const char* query) {
     return uri + "?" + query;
 }
 
-// Joins the integrity check's rows (which hold line breaks of their own)
-// into one short line.
-std::string oneLine(const std::string& text, size_t limit = 300) {
+// Joins the integrity check's findings (its rows hold line breaks of their
+// own) into one short line: "Page 10 is never used; Page 11 is never used".
+std::string oneLine(std::string text, size_t limit = 300) {
+    const std::string banner = "*** in database main ***";
+    if (text.rfind(banner, 0) == 0) text.erase(0, banner.size());
     std::string out;
     for (char c : text) {
         if (out.size() >= limit) {
             out += "...";
             break;
         }
-        out.push_back(c == '\n' || c == '\r' || c == '\t' ? ' ' : c);
+        if (c == '\n' || c == '\r') {
+            if (!out.empty() && out.back() != ' ') out += "; ";
+        } else {
+            out.push_back(c == '\t' ? ' ' : c);
+        }
     }
     return out;
 }

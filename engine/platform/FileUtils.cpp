@@ -76,11 +76,15 @@ bool FileUtils::isFileExist(const std::string& filename) const {
     return !filename.empty() && regularFileExists(fullPathForFilename(filename));
 }
 
+bool FileUtils::isFirstReportOf(const std::string& filename) const {
+    return firstReportAbout(fullPathForFilename(filename));
+}
+
 Data FileUtils::getDataFromFile(const std::string& filename) const {
     std::string path = fullPathForFilename(filename);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        logWithTag(LogLevel::Warning, "files", "cannot open %s", path.c_str());
+        if (firstReportAbout(path)) logWithTag(LogLevel::Warning, "files", "cannot open %s", path.c_str());
         return {};
     }
     in.seekg(0, std::ios::end);

@@ -32,6 +32,10 @@ public:
     // neither gives the path under the asset root (so error lines name it).
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
+    // True the first time a problem with this file is reported in this run
+    // (firstReportAbout on its full path): log a missing file once, not at
+    // every use.
+    bool isFirstReportOf(const std::string& filename) const;
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
     // Whole-file reads; an unreadable file gives an empty result and a log line.

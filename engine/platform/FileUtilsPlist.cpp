@@ -117,25 +117,29 @@ private:
 // or a bare <dict>/<array> root. Null (after one log line) when there is none.
 pugi::xml_node loadRoot(const FileUtils& files, const std::string& filename, pugi::xml_document& doc) {
     if (!files.isFileExist(filename)) {
-        logWithTag(LogLevel::Warning, kTag, "%s: file not found", filename.c_str());
+        if (files.isFirstReportOf(filename))
+            logWithTag(LogLevel::Warning, kTag, "%s: file not found", filename.c_str());
         return {};
     }
     Data data = files.getDataFromFile(filename);
     if (data.empty()) {
-        logWithTag(LogLevel::Warning, kTag, "%s: file is empty or unreadable", filename.c_str());
+        if (files.isFirstReportOf(filename))
+            logWithTag(LogLevel::Warning, kTag, "%s: file is empty or unreadable", filename.c_str());
         return {};
     }
     pugi::xml_parse_result parsed = doc.load_buffer(data.data(), data.size());
     if (!parsed) {
-        logWithTag(LogLevel::Warning, kTag, "%s: malformed XML at byte %lld: %s", filename.c_str(),
-                   static_cast<long long>(parsed.offset), parsed.description());
+        if (files.isFirstReportOf(filename))
+            logWithTag(LogLevel::Warning, kTag, "%s: malformed XML at byte %lld: %s", filename.c_str(),
+                       static_cast<long long>(parsed.offset), parsed.description());
         return {};
     }
     pugi::xml_node root = doc.document_element();
     if (!std::strcmp(root.name(), "plist")) {
         pugi::xml_node inner = root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
         if (!inner) {
-            logWithTag(LogLevel::Warning, kTag, "%s: <plist> holds no value", filename.c_str());
+            if (files.isFirstReportOf(filename))
+                logWithTag(LogLevel::Warning, kTag, "%s: <plist> holds no value", filename.c_str());
             return {};
         }
         return inner;

@@ -1,6 +1,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/Log.h"
@@ -18,10 +19,31 @@ struct HeadlessContext {
     bool tried = false;
 };
 
+// Mesa's llvmpipe (seen on 22.3) can free a rendering fence in glFinish while
+// one of its rasterizer threads is still signalling it, so that thread writes
+// into freed memory: in rare runs the heap is corrupted or glReadPixels waits
+// for ever. With no rasterizer threads llvmpipe draws on the calling thread
+// and no fence crosses threads. Must be set before the display starts; a
+// value set by the caller is kept, with a warning when it brings threads back.
+void keepLlvmpipeOnThisThread() {
+    const char* set = std::getenv("LP_NUM_THREADS");
+    if (!set) {
+        setenv("LP_NUM_THREADS", "0", 0);
+        logWithTag(LogLevel::Info, "glview", "headless: llvmpipe draws on the calling thread (LP_NUM_THREADS=0)");
+        return;
+    }
+    if (std::atoi(set) > 0)
+        logWithTag(LogLevel::Warning, "glview",
+                   "headless: LP_NUM_THREADS=%s gives llvmpipe rasterizer threads, which can corrupt the heap in "
+                   "rare runs (Mesa frees a fence they still signal); unset it for test runs",
+                   set);
+}
+
 HeadlessContext& sharedContext() {
     static HeadlessContext ctx;
     if (ctx.tried) return ctx;
     ctx.tried = true;
+    keepLlvmpipeOnThisThread();
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {

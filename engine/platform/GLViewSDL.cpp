@@ -127,6 +127,14 @@ bool GLViewSDL::init(const std::string& title, int width, int height, bool fulls
     // Vsync paces the frame loop; without it the application's timer does.
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     _fullscreen = fullscreen;
+    if (fullscreen) {
+        // Leaving full screen later opens a window of the asked-for size, centred;
+        // a start without a window manager is covered by hand like F11.
+        _windowedWidth = width;
+        _windowedHeight = height;
+        _windowedX = _windowedY = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        _fullscreenCheckFrames = kFullscreenCheckFrames;
+    }
     updateWindowPixels();
     // A window's frame is its drawable, so high-DPI screens get every pixel;
     // a full screen start keeps the asked-for shape instead of the display's.
@@ -222,7 +230,7 @@ void GLViewSDL::updateWindowPixels() {
                    static_cast<int>(_fit.getShownRect().size.height));
 }
 
-Vec2 GLViewSDL::windowToFrame(float x, float y) const {
+Vec2 GLViewSDL::windowToPixels(float x, float y) const {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(_window, &dw, &dh);
     SDL_GetWindowSize(_window, &ww, &wh);
@@ -341,7 +349,7 @@ void GLViewSDL::handleEvent(const SDL_Event& event) {
 
 void GLViewSDL::mouseTouch(TouchPhase phase, int windowX, int windowY) {
     const int id = 0;
-    Vec2 p = windowToFrame(static_cast<float>(windowX), static_cast<float>(windowY));
+    Vec2 p = windowToPixels(static_cast<float>(windowX), static_cast<float>(windowY));
     if (!touchInFrame(phase, p)) {
         _mouseDown = false;  // a press on a bar is no touch; its release must not be one either
         return;

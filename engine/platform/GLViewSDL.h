@@ -79,8 +79,8 @@ private:
     void checkFullscreenTookEffect();
     void enterBackground();
     void enterForeground();
-    // Window coordinates -> frame pixels, through the drawable's pixels and the fit.
-    Vec2 windowToFrame(float x, float y) const;
+    // Window coordinates -> the drawable's pixels (high-DPI windows have more pixels than coordinates).
+    Vec2 windowToPixels(float x, float y) const;
     // Touches start only on the shown picture; a held one that strays onto a bar stays on its edge.
     bool touchInFrame(TouchPhase phase, Vec2& windowPixel) const;
 

@@ -39,16 +39,21 @@ bool Image::initWithImageFile(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     _path = files->fullPathForFilename(path);
     if (!files->isFileExist(path)) {
-        logWithTag(LogLevel::Warning, "image", "cannot load image %s: file not found", _path.c_str());
+        if (firstReportAbout(_path))
+            logWithTag(LogLevel::Warning, "image", "cannot load image %s: file not found", _path.c_str());
         return false;
     }
     Data data = files->getDataFromFile(path);
     if (data.empty()) {
-        logWithTag(LogLevel::Warning, "image", "cannot load image %s: the file is empty or unreadable", _path.c_str());
+        if (firstReportAbout(_path))
+            logWithTag(LogLevel::Warning, "image", "cannot load image %s: the file is empty or unreadable",
+                       _path.c_str());
         return false;
     }
     return decodeAny(data.data(), data.size());
 }
+
+bool Image::firstReportOfProblem() const { return _path.empty() || _path[0] == '(' || firstReportAbout(_path); }
 
 bool Image::initWithImageData(const uint8_t* data, size_t length) {
     reset();
@@ -67,7 +72,8 @@ bool Image::decodeAny(const uint8_t* data, size_t length) {
     } else if (looksLikeJpeg(data, length)) {
         ok = decodeJPEG(data, length);
     } else {
-        logWithTag(LogLevel::Error, "image", "cannot decode %s: not a PNG or JPEG file", _path.c_str());
+        if (firstReportOfProblem())
+            logWithTag(LogLevel::Error, "image", "cannot decode %s: not a PNG or JPEG file", _path.c_str());
         ok = false;
     }
     if (!ok) reset();

@@ -49,6 +49,9 @@ public:
 private:
     void reset();
     bool decodeAny(const uint8_t* data, size_t length);
+    // A file's problem is logged at its first meeting only; data handed in
+    // from memory is reported every time.
+    bool firstReportOfProblem() const;
     bool decodePNG(const uint8_t* data, size_t length);
     bool decodeJPEG(const uint8_t* data, size_t length);
 

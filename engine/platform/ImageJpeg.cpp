@@ -111,7 +111,8 @@ bool Image::decodeJPEG(const uint8_t* data, size_t length) {
     int width = 0, height = 0;
     char error[JMSG_LENGTH_MAX + 64];
     if (!readJpeg(data, length, pixels, width, height, error, sizeof error)) {
-        logWithTag(LogLevel::Error, "image", "cannot decode JPEG %s: %s", _path.c_str(), error);
+        if (firstReportOfProblem())
+            logWithTag(LogLevel::Error, "image", "cannot decode JPEG %s: %s", _path.c_str(), error);
         return false;
     }
     _pixels = std::move(pixels);

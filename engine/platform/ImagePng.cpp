@@ -171,7 +171,8 @@ bool Image::decodePNG(const uint8_t* data, size_t length) {
     std::vector<png_bytep> rows;
     int width = 0, height = 0;
     if (!readPng(ctx, pixels, rows, width, height)) {
-        logWithTag(LogLevel::Error, "image", "cannot decode PNG %s: %s", _path.c_str(), ctx.error);
+        if (firstReportOfProblem())
+            logWithTag(LogLevel::Error, "image", "cannot decode PNG %s: %s", _path.c_str(), ctx.error);
         return false;
     }
     _pixels = std::move(pixels);

@@ -21,7 +21,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     RefPtr<Image> image(new Image());
     image->release();  // RefPtr holds the only reference
     if (!image->initWithImageFile(key)) {
-        logWithTag(LogLevel::Warning, "texture", "cannot load texture %s", path.c_str());
+        if (firstReportAbout(key)) logWithTag(LogLevel::Warning, "texture", "cannot load texture %s", path.c_str());
         return nullptr;
     }
     Texture2D* tex = _atlasEnabled ? _atlas.pack(*image) : nullptr;

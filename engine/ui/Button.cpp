@@ -3,6 +3,7 @@
 #include "2d/Sprite.h"
 #include "actions/ActionInterval.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 
 namespace engine {
 namespace ui {
@@ -39,7 +40,8 @@ bool Button::loadInto(Sprite*& slot, const std::string& file, bool required) {
     }
     Sprite* s = Sprite::create(file);
     if (!s) {
-        logWithTag(LogLevel::Warning, "button", "Button: cannot load %s", file.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(file)))
+            logWithTag(LogLevel::Warning, "button", "Button: cannot load %s", file.c_str());
         return false;
     }
     if (slot) removeChild(slot, true);

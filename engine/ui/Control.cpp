@@ -1,5 +1,7 @@
 #include "ui/Control.h"
 
+#include <algorithm>
+
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "event/Touch.h"
@@ -75,10 +77,15 @@ Control::State Control::getState() const {
     return State::NORMAL;
 }
 
+Rect touchAreaAtLeast(const Size& content, const Size& minimum) {
+    const float w = std::max(content.width, minimum.width), h = std::max(content.height, minimum.height);
+    return Rect((content.width - w) / 2, (content.height - h) / 2, w, h);
+}
+
 bool Control::isTouchInside(Touch* touch) const {
     if (!touch) return false;
     const Vec2 local = convertToNodeSpace(touch->getLocation());
-    return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(local);
+    return touchAreaAtLeast(_contentSize, _minimumTouchSize).containsPoint(local);
 }
 
 bool Control::hasVisibleParents() const {

@@ -49,8 +49,13 @@ public:
     bool isHighlighted() const { return _highlighted; }
     State getState() const;
 
-    // The touch lies on the control's content rectangle.
+    // The touch lies on the control's touch area: its content rectangle,
+    // grown evenly about its centre to the minimum touch size if smaller.
     virtual bool isTouchInside(Touch* touch) const;
+    // A small picture can answer a finger-sized area (in the control's own
+    // points, before its scale); zero keeps the content rectangle.
+    void setMinimumTouchSize(const Size& size) { _minimumTouchSize = size; }
+    const Size& getMinimumTouchSize() const { return _minimumTouchSize; }
     // The control and all its ancestors are visible.
     bool hasVisibleParents() const;
 
@@ -73,7 +78,12 @@ protected:
     std::vector<Target> _targets;
     bool _enabled = true, _selected = false, _highlighted = false;
     EventListenerTouchOneByOne* _touchListener = nullptr;  // retained
+    Size _minimumTouchSize;
 };
+
+// A content rectangle (origin 0, 0) grown evenly about its centre so each side
+// is at least the minimum: the touch area of a small target.
+Rect touchAreaAtLeast(const Size& content, const Size& minimum);
 
 inline Control::EventType operator|(Control::EventType a, Control::EventType b) {
     return static_cast<Control::EventType>(static_cast<int>(a) | static_cast<int>(b));

@@ -41,7 +41,8 @@ FontAtlas* FontAtlasCache::getFontAtlas(const std::string& fontFile, float size,
     auto& data = _fontFiles[path];
     if (!data) {
         if (fontFile.empty() || !files->isFileExist(path)) {
-            logWithTag(LogLevel::Warning, "font", "font file not found: %s", fontFile.c_str());
+            if (firstReportAbout(path))
+                logWithTag(LogLevel::Warning, "font", "font file not found: %s", fontFile.c_str());
             _fontFiles.erase(path);
             return nullptr;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
@@ -145,7 +146,8 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
                         TextHAlignment hAlign, TextVAlignment vAlign) {
     if (!Node::init()) return false;
     if (!setFont(fontFile, fontSize, 0)) {
-        logWithTag(LogLevel::Warning, "label", "Label: cannot load font %s", fontFile.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(fontFile)))
+            logWithTag(LogLevel::Warning, "label", "Label: cannot load font %s", fontFile.c_str());
         return false;
     }
     setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -2,6 +2,7 @@
 
 #include "2d/Sprite.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 
 namespace engine {
 
@@ -11,7 +12,8 @@ bool loadLook(const std::string& file, Sprite*& out) {
     out = nullptr;
     if (file.empty()) return true;
     out = Sprite::create(file);
-    if (!out) logWithTag(LogLevel::Warning, "menu", "MenuItemImage: cannot load %s", file.c_str());
+    if (!out && firstReportAbout(FileUtils::getInstance()->fullPathForFilename(file)))
+        logWithTag(LogLevel::Warning, "menu", "MenuItemImage: cannot load %s", file.c_str());
     return out != nullptr;
 }
 }  // namespace

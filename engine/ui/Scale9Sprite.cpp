@@ -5,6 +5,7 @@
 #include "2d/SpriteFrame.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
@@ -44,7 +45,8 @@ bool Scale9Sprite::init() { return initWithTexture(nullptr); }
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets) {
     Texture2D* tex = file.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(file);
     if (!tex) {
-        logWithTag(LogLevel::Warning, "scale9", "Scale9Sprite: cannot load %s", file.c_str());
+        if (firstReportAbout(FileUtils::getInstance()->fullPathForFilename(file)))
+            logWithTag(LogLevel::Warning, "scale9", "Scale9Sprite: cannot load %s", file.c_str());
         return false;
     }
     return initWithTexture(tex, rect, capInsets);

@@ -2,9 +2,14 @@
 
 const char* const kJniLogTag = "from jni";
 
-#ifndef __ANDROID__
+#if !defined(__ANDROID__)
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
 #include "base/Log.h"
 
+#if FROSTCUP_WITH_ANDROID_LOG
 namespace {
 
 engine::LogLevel levelFor(int priority) {
@@ -28,4 +33,17 @@ void toEngineLog(const __android_logger_data* data, const char* message) {
 }();
 
 }  // namespace
+#else
+void jniLogError(const char* format, ...) {
+    va_list args, copy;
+    va_start(args, format);
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::vector<char> line(n > 0 ? size_t(n) + 1 : 1, '\0');
+    if (n > 0) std::vsnprintf(line.data(), line.size(), format, args);
+    va_end(args);
+    engine::writeLog(engine::LogLevel::Error, kJniLogTag, line.data());
+}
+#endif
 #endif

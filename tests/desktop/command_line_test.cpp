@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "support/CaseName.h"
 
 using frostcup::Options;
 using frostcup::parseCommandLine;
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"AudioOutNeedsHeadless", {"--audio-out", "x.wav"}, "--audio-out records a headless run"},
                       Case{"AudioOutNeedsAFile", {"--headless", "--script", "s", "--audio-out"}, "needs a value"},
                       Case{"UnknownShortOption", {"-x"}, "unknown option '-x'"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    frosttest::CaseName{});
 
 TEST(CommandLine, HeadlessRecordingKeepsItsFile) {
     Options o;

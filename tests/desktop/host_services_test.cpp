@@ -18,8 +18,11 @@
 #include <vector>
 
 #include "HostServices.h"
+#include "frame/FileUtility.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "utils/SystemFunctionManager.h"
+#include "utils/YpoSystemFunction.h"
 
 using frostcup::HostServices;
 namespace fs = std::filesystem;
@@ -219,4 +222,23 @@ TEST_F(DesktopHost, MoreGamesAndNewsOnlyLog) {
     EXPECT_TRUE(log.contains("news pop-up"));
     EXPECT_EQ(HostServices::getInstance()->runningMailPrograms(), 0);
     EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(DesktopHost, TheGamesEmailCallReachesXdgEmailThroughTheFacade) {
+    standInMail();
+    standInUserDir(pictures);
+    HostServices::getInstance()->setStoragePath(dir.path());
+    SystemFunctionManager::getInstance()->setHost(HostServices::getInstance());
+    // What the share scene does: the picture under the storage path, then the host.
+    const std::string emailPicture = FileUtility::getStoragePath() + "MyEmailPic.png";
+    writeFile(emailPicture, "\x89PNG drink to send");
+    YpoSystemFunction().sendEmailAndFilePic("Check out my Slushy", kBody, emailPicture);
+    SystemFunctionManager::getInstance()->setHost(nullptr);
+    ASSERT_TRUE(waitForMailPrograms());
+    const std::vector<std::string> args = recordedArguments();
+    ASSERT_EQ(args.size(), 7u);
+    EXPECT_EQ(args[2], "Check out my Slushy");
+    EXPECT_EQ(args[4], kBody);
+    EXPECT_EQ(bytesOf(args[6]), "\x89PNG drink to send") << "the attachment is the kept copy";
+    EXPECT_EQ(args[6].rfind(pictures + "/Frostcup/", 0), 0u);
 }

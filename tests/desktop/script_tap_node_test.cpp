@@ -129,6 +129,28 @@ INSTANTIATE_TEST_SUITE_P(
                                   "tap-node Btn",
                                   "the node Btn is hidden (its ancestor Panel (Node) is not visible)",
                                   {}},
+                      TapNodeCase{"ScrolledOutOfSight",
+                                  [](TapNodeTest& t) {
+                                      auto* list = ScrollView::create(Size(100, 100));
+                                      list->setPosition(50, 100);
+                                      t.scene->addChild(list);
+                                      t.box(list->getContainer(), "Btn", Vec2(50, 50), 0);
+                                      t.box(list->getContainer(), "Btn", Vec2(170, 50),
+                                            1);  // in front, out of the view
+                                  },
+                                  "tap-node Btn",
+                                  "",
+                                  {"Btn ended"}},
+                      TapNodeCase{"OnlyOutOfSight",
+                                  [](TapNodeTest& t) {
+                                      auto* list = ScrollView::create(Size(100, 100));
+                                      list->setPosition(50, 100);
+                                      t.scene->addChild(list);
+                                      t.box(list->getContainer(), "Btn", Vec2(170, 50), 0);
+                                  },
+                                  "expect-node Btn",
+                                  "the node Btn is scrolled out of sight in a ScrollView",
+                                  {}},
                       TapNodeCase{"FullyTransparent",
                                   [](TapNodeTest& t) { t.box(t.scene, "Btn", kCentre, 0)->setOpacity(0); },
                                   "expect-node Btn",

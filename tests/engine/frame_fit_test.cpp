@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/FrameFit.h"
+#include "support/CaseName.h"
 
 using engine::FrameFit;
 using engine::Rect;
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"FullHdFullScreenScalesUp", {540, 960}, {1920, 1080}, 1.125f, {656, 0, 608, 1080}},
         FitCase{"TabletFrameInASquareWindow", {1536, 2048}, {800, 800}, 800.0f / 2048, {100, 0, 600, 800}},
         FitCase{"HighDpiDoubleSize", {540, 960}, {1080, 1920}, 2.0f, {0, 0, 1080, 1920}}),
-    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+    frosttest::CaseName{});
 
 TEST(FrameFit, BarsAreNoTouchAndDragsStayOnTheEdge) {
     const FrameFit fit(Size(540, 960), Size(1000, 700));  // picture at x 303..697

@@ -221,6 +221,7 @@ TEST_F(UserDefaultTest, NothingFlushedIsLostToSigkill) {
 struct DamageCase {
     const char* name;
     void (*damage)(const std::string& path);
+    const char* says;  // in the log line
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -237,6 +238,7 @@ TEST_P(StoreDamageTest, FileIsSetAsideAndAFreshStoreStarts) {
     ASSERT_EQ(logs().size(), 1u);
     EXPECT_NE(logs()[0].find(storeFile()), std::string::npos) << logs()[0];
     EXPECT_NE(logs()[0].find("moved it to"), std::string::npos) << logs()[0];
+    EXPECT_NE(logs()[0].find(GetParam().says), std::string::npos) << logs()[0];
     EXPECT_EQ(logs()[0].find('\n'), std::string::npos) << "one line: " << logs()[0];
     ASSERT_EQ(filesMovedAside().size(), 1u);
     EXPECT_EQ(bytesOf(_dir + "/writable/" + filesMovedAside()[0]), damagedBytes) << "kept as it was";
@@ -252,29 +254,53 @@ TEST_P(StoreDamageTest, FileIsSetAsideAndAFreshStoreStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StoreDamageTest,
-    ::testing::Values(
-        DamageCase{"NotADatabase",
-                   [](const std::string& p) { std::ofstream(p) << "coincount=500\nthis is no sqlite file\n"; }},
-        DamageCase{"OverwrittenHeader",
-                   [](const std::string& p) {
-                       std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
-                       std::string junk(100, '\xA5');
-                       f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-                   }},
-        DamageCase{"TruncatedInsideTheTable", [](const std::string& p) { fs::resize_file(p, 4096 + 512); }},
-        DamageCase{"PageScribbledOver",
-                   [](const std::string& p) {
-                       // A table page's header: only the integrity check sees it.
-                       std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
-                       f.seekp(3 * 4096);
-                       std::string junk(64, '\x7F');
-                       f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-                   }},
-        DamageCase{"DirectoryInItsPlace",
-                   [](const std::string& p) {
-                       fs::remove(p);
-                       fs::create_directories(p + "/inside");
-                   }}),
+    ::testing::Values(DamageCase{"NotADatabase",
+                                 [](const std::string& p) {
+                                     std::ofstream(p) << "coincount=500\nthis is no sqlite file\n";
+                                 },
+                                 "not a database"},
+                      DamageCase{"OverwrittenHeader",
+                                 [](const std::string& p) {
+                                     std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+                                     std::string junk(100, '\xA5');
+                                     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+                                 },
+                                 "not a database"},
+                      DamageCase{"TruncatedInsideTheTable",
+                                 [](const std::string& p) { fs::resize_file(p, 4096 + 512); }, "malformed"},
+                      DamageCase{"PageScribbledOver",
+                                 [](const std::string& p) {
+                                     std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+                                     f.seekp(3 * 4096);
+                                     std::string junk(64, '\x7F');
+                                     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+                                 },
+                                 "malformed"},
+                      DamageCase{"PagesNeverUsed",
+                                 [](const std::string& p) {
+                                     // The header counts two pages more than any tree uses:
+                                     // only the integrity check sees it, a line break between pages.
+                                     std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+                                     unsigned char count[4];
+                                     f.seekg(28);
+                                     f.read(reinterpret_cast<char*>(count), 4);
+                                     uint32_t pages = (uint32_t(count[0]) << 24) | (uint32_t(count[1]) << 16) |
+                                                      (uint32_t(count[2]) << 8) | count[3];
+                                     pages += 2;
+                                     for (int i = 0; i < 4; ++i)
+                                         count[i] = static_cast<unsigned char>(pages >> (24 - 8 * i));
+                                     f.seekp(28);
+                                     f.write(reinterpret_cast<const char*>(count), 4);
+                                     f.close();
+                                     fs::resize_file(p, uintmax_t(pages) * 4096);
+                                 },
+                                 "is never used; Page "},
+                      DamageCase{"DirectoryInItsPlace",
+                                 [](const std::string& p) {
+                                     fs::remove(p);
+                                     fs::create_directories(p + "/inside");
+                                 },
+                                 "something else is in its place"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UserDefaultTest, OnlyTheNewestSetAsideStoresAreKept) {
@@ -330,7 +356,10 @@ TEST_P(StoreFaultTest, AtStartUpTheFileIsLeftAloneAndPlayGoesOnFromMemory) {
     EXPECT_TRUE(logs().empty()) << logs().front();
 }
 
-TEST_P(StoreFaultTest, DuringPlayTheGameKeepsItsValuesInMemory) {
+// The disk failing in the middle of a run (it fills up, or starts to fail).
+class StoreFaultDuringPlayTest : public StoreFaultTest {};
+
+TEST_P(StoreFaultDuringPlayTest, TheGameKeepsItsValuesInMemory) {
     store()->setIntegerForKey("coincount", 1234);
     ASSERT_TRUE(store()->flush());
 
@@ -341,17 +370,23 @@ TEST_P(StoreFaultTest, DuringPlayTheGameKeepsItsValuesInMemory) {
         store()->flush();
     }
     store()->setStringForKey("cup", "111");
-    EXPECT_EQ(store()->getIntegerForKey("coincount"), 1250);
+    EXPECT_EQ(store()->getIntegerForKey("coincount"), 1250) << "coins change while the game runs";
     EXPECT_EQ(store()->getStringForKey("cup"), "111");
-    const bool failed = store()->isKeptInMemory();
-    EXPECT_EQ(logs().size(), failed ? 1u : 0u) << "at most one line for the whole run";
+    EXPECT_TRUE(store()->isKeptInMemory());
+    EXPECT_EQ(logs().size(), 1u) << "one line for the whole run";
     UserDefault::destroyInstance();
 
     _vfs.setFault(frosttest::StoreFault::None);
     EXPECT_TRUE(filesMovedAside().empty());
-    const int stored = store()->getIntegerForKey("coincount");
-    EXPECT_TRUE(stored == 1234 || (!failed && stored == 1250)) << stored;
+    EXPECT_EQ(store()->getIntegerForKey("coincount"), 1234) << "the file holds the last value it took";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoreFaultDuringPlayTest,
+                         ::testing::Values(FaultCase{frosttest::StoreFault::DiskFull, true},
+                                           FaultCase{frosttest::StoreFault::IoError, false}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return frosttest::faultName(info.param.fault);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreFaultTest,
                          ::testing::Values(FaultCase{frosttest::StoreFault::DiskFull, true},

@@ -199,7 +199,8 @@ TEST_F(BaseLayerTest, BarAndCounterKeepTheirEdgeDistancesOnATallScreen) {
     ASSERT_NE(board, nullptr);
     EXPECT_NEAR(real.width - board->getPositionX(), 640 - 564, 0.01f);
     EXPECT_NEAR(real.height - board->getPositionY(), 960 - 929, 0.01f);
-    EXPECT_EQ(layer->getCoinPosition(), board->getPosition() + Vec2(-17, 4));
+    EXPECT_NEAR(layer->getCoinPosition().x, board->getPositionX() - 19, 0.01f);
+    EXPECT_NEAR(layer->getCoinPosition().y, board->getPositionY() - 1, 0.01f);
 }
 
 TEST_F(BaseLayerTest, CounterShowsTheBalanceAndSitsOnItsBoard) {
@@ -210,10 +211,26 @@ TEST_F(BaseLayerTest, CounterShowsTheBalanceAndSitsOnItsBoard) {
     EXPECT_EQ(board->getLocalZOrder(), 9);
     EXPECT_EQ(label->getLocalZOrder(), 10);
     EXPECT_EQ(board->getPosition(), DaxVisibleRect::getPositionAdapted(Vec2(564, 929), BorderRight, BorderTop));
-    EXPECT_EQ(label->getPosition(), board->getPosition() + Vec2(-17, 4));
     EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
-    EXPECT_EQ(layer->getCoinPosition(), label->getPosition());
     EXPECT_EQ(label->getString(), "23");
+    // The digits themselves (not the text box, which leaves room for descenders) are
+    // centred on the board's inner part left of the coin, for short and long balances.
+    for (int coins : {23, 7, 12345}) {
+        layer->setCoinCount(coins);
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (const Rect& g : label->getGlyphRects()) {
+            const Vec2 a = label->convertToWorldSpace(g.origin);
+            const Vec2 b = label->convertToWorldSpace(g.origin + Vec2(g.size.width, g.size.height));
+            left = std::min(left, a.x), right = std::max(right, b.x);
+            bottom = std::min(bottom, a.y), top = std::max(top, b.y);
+        }
+        const Vec2 centre = layer->getCoinPosition();
+        EXPECT_NEAR((left + right) / 2, centre.x, 0.5f) << coins;
+        EXPECT_NEAR((bottom + top) / 2, centre.y, 0.5f) << coins;
+        const float boardLeft = board->getPositionX() - board->getContentSize().width / 2;
+        EXPECT_GE(left, boardLeft + 12) << coins << ": the number runs off the board";
+        EXPECT_LE(right, boardLeft + 100) << coins << ": the number runs into the coin";
+    }
 
     // setCoinCount shows what it is given and does not read the store.
     layer->setCoinCount(-4);

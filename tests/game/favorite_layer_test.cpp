@@ -13,6 +13,8 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "event/KeyCode.h"
+#include "frame/AppDelegate.h"
+#include "frame/FavoriteManager.h"
 #include "frame/GameController.h"
 #include "renderer/Texture2D.h"
 #include "scenes/BigPictureLayer.h"
@@ -260,4 +262,23 @@ TEST_F(FavoriteWall, DamagedFilesLeaveNoBrokenCell) {
     tapNode(cells()[1]);
     EXPECT_NE(viewer(), nullptr);
     EXPECT_EQ(namesIn(pictures).size(), 3u) << "nothing is deleted for being damaged";
+}
+
+TEST_F(FavoriteWall, ADrinkSavedTheWayTheShareSceneSavesShowsOnTheNextOpening) {
+    open({"1.png"});
+    tapNode(wall()->getChildByName("BackBtn"));
+    ASSERT_EQ(wall(), nullptr);
+    // The share scene's favourite button: the drink at the real design size, thumbnails at 0.3.
+    FavoriteManager::getInstance()->setThumbScale(0.3f);
+    AppDelegate::setTimeSource([] { return AppDelegate::WallTime{1000, 0}; });  // names the drink 1000000
+    bool saved = false;
+    FavoriteManager::getInstance()->saveToFavorite(
+        frosttest::twoToneDrink(640, 960), [&](bool ok) { saved = ok; }, FavoriteLayer::kFolder);
+    ASSERT_TRUE(saved);
+    game->tap(Vec2(514.5f, 273.5f));
+    game->frame();
+    ASSERT_NE(wall(), nullptr);
+    ASSERT_EQ(cells().size(), 2u);
+    AppDelegate::setTimeSource(nullptr);
+    EXPECT_EQ(wall()->getPicturePaths(), (std::vector<std::string>{pictures + "/1.png", pictures + "/1000000.png"}));
 }

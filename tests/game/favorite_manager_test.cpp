@@ -152,6 +152,16 @@ TEST_F(FavoriteStore, ListingKeepsOnlyPngAndJpgFiles) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(FavoriteStore, ClockNamesSortAsNumbersOldestFirst) {
+    fs::create_directories(pictures);
+    for (const char* f : {"12.png", "b.png", "3.png", "-5.png", "-40.png"}) std::ofstream(pictures + "/" + f) << "x";
+    std::vector<std::string> found;
+    FavoriteManager::getInstance()->getFilesPathByDir(pictures, found);
+    std::vector<std::string> names;
+    for (const std::string& path : found) names.push_back(fs::path(path).filename());
+    EXPECT_EQ(names, (std::vector<std::string>{"-40.png", "-5.png", "3.png", "12.png", "b.png"}));
+}
+
 TEST_F(FavoriteStore, PicturesPairWithThumbnailsByNameAndDamagedOnesAreSkipped) {
     for (const char* n : {"30.png", "10.png", "20.png", "40.png"}) frosttest::placeFavorite(pictures, n, 64, 96);
     fs::remove(thumbnails + "/20.png");                                              // a picture without thumbnail

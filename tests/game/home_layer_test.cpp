@@ -4,6 +4,8 @@
 // through the host-services facade (or failing quietly without a host).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -163,7 +165,17 @@ TEST_F(HomeScene, NewsPopUpOnlyOnTheFirstHomeOfAProcess) {
 TEST_F(HomeScene, MoreGamesAsksTheHostAndStaysHome) {
     game->tap(kMoreAt);
     EXPECT_EQ(host.moreGames, 1);
-    game->advance(0.5f);
+    // Nothing opens on the desktop, so the button itself answers with a shake that settles.
+    Node* more = home()->getChildByName("MoreBtn");
+    ASSERT_NE(more, nullptr);
+    float widest = 0;
+    for (int f = 0; f < 20; ++f) {
+        game->advance(1.0f / 60);
+        widest = std::max(widest, std::abs(more->getRotation()));
+    }
+    EXPECT_GT(widest, 5.0f);
+    game->advance(0.3f);
+    EXPECT_EQ(more->getRotation(), 0.0f);
     EXPECT_NE(home(), nullptr);
     EXPECT_FALSE(dynamic_cast<TransitionScene*>(game->runningScene()));
 }

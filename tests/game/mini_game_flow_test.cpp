@@ -2,6 +2,7 @@
 // play again and next on the end overlays, next popping back when the game
 // was pushed and going on to decoration otherwise, and the back key.
 #include "mini_game_fixture.h"
+#include "scenes/DecorationLayer.h"
 #include "scenes/GameFailedLayer.h"
 #include "scenes/GamePauseLayer.h"
 #include "scenes/GameSuccessfulLayer.h"
@@ -112,9 +113,7 @@ TEST_F(MiniGameFlow, NextGoesOnToDecorationWhenEnteredOnTheRoad) {
     ASSERT_NE(end, nullptr);
     tapChild(end, "NextBtn");
     EXPECT_TRUE(game->log().contains("-------Game Next-------"));
-    auto* next = dynamic_cast<PlaceholderLayer*>(rootLayerAfterFade());
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->getStandsFor(), "decoration");
+    ASSERT_NE(dynamic_cast<DecorationLayer*>(rootLayerAfterFade()), nullptr);
     // Gone from the stage: its observers went with it.
     EXPECT_EQ(game->lastAudioArg("playBackgroundMusic"), "sound/bgmusic.mp3");
     NotificationCenter::getInstance()->postNotification("gameReset");

@@ -164,6 +164,20 @@ INSTANTIATE_TEST_SUITE_P(Cup, CupUnlockTest,
                          ::testing::Values(UnlockCase{"TenCoins", 10, true}, UnlockCase{"NineCoins", 9, false}),
                          frosttest::CaseName{});
 
+TEST_F(CupScene, ACupBoughtDuringAChangeIsShownWhenTheChangeIsOver) {
+    enterAndSettle({{"cup", "101"}}, 10);
+    tapIcon(grid(), 2);
+    tapIcon(grid(), 1);  // locked: asked at once, even while the tray moves
+    game->tap(kYesAt);
+    EXPECT_EQ(GameController::getInstance()->getCoinsCount(), 0);
+    EXPECT_EQ(layer()->getSelectedIndex(), 2);
+    game->advance(1.4f);
+    EXPECT_EQ(layer()->getSelectedIndex(), 1);
+    game->advance(1.4f);
+    EXPECT_FALSE(layer()->isChanging());
+    EXPECT_TRUE(shownCup().find(cupFront(1)) != std::string::npos) << shownCup();
+}
+
 TEST_F(CupScene, AChangeDropsASecondTapAndNextStoresTheFirst) {
     enterAndSettle();
     game->clearAudioCalls();

@@ -29,6 +29,12 @@ JNIEXPORT void JNICALL Java_com_common_android_jni_RinSystemFunction_nativeDestr
 void frostcup_android_app_init(JNIEnv*);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The JVM keeps its own allocations until the process ends; they are not the
+// bridge's, so the leak checker leaves them out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
+#endif
+
 namespace {
 
 const char* const kBody =

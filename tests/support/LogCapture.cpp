@@ -5,6 +5,7 @@
 namespace frosttest {
 
 LogCapture::LogCapture() {
+    engine::forgetReportedFiles();  // a test sees the first report about each file itself
     _previous = engine::setLogSink([this](engine::LogLevel, const std::string& tag, const std::string& line) {
         std::lock_guard<std::mutex> lock(_mutex);
         _lines.push_back(tag + ": " + line);

@@ -377,7 +377,10 @@ void makeButtons(Pack& pack) {
         double cy = (h - 6) / 2.0 + 1;
         double size = fitSize(cr, label, h * 0.42, w - (arrow ? 90 : 40));
         double tx = arrow ? w / 2.0 - 16 * arrow : w / 2.0;
-        text(cr, label, tx, cy, size, hex(0xffffff), darken(c, 0.55), 3);
+        // The label reads at 4.5:1 or better on the button: white on dark fills, deep ink on bright ones.
+        const Col ink = readableOn(c);
+        const bool white = ink.r > 0.5;
+        text(cr, label, tx, cy, size, ink, white ? darken(c, 0.55) : lighten(c, 0.55), white ? 3 : 2);
         if (arrow > 0) symArrow(cr, w - 40, cy, h * 0.34, 1);
         if (arrow < 0) symReset(cr, 38, cy, h * 0.4);
         pack.png(rel, p, "buttons");

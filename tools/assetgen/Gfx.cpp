@@ -258,6 +258,25 @@ void floorShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double
 
 Col ink() { return hex(0x3a2346); }
 
+namespace {
+
+double luminance(Col c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+}  // namespace
+
+double contrast(Col a, Col b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Col readableOn(Col background) {
+    const Col white = hex(0xffffff), deep = hex(0x24102e);
+    return contrast(white, background) >= contrast(deep, background) ? white : deep;
+}
+
 void face(cairo_t* cr, double cx, double cy, double s, Mood mood, bool cheeks) {
     Col k = ink();
     double er = s * 0.16;

@@ -97,5 +97,10 @@ private:
 // The palette every catalogue draws from: bright, friendly hues.
 const std::vector<Col>& palette();
 Col ink();  // the dark outline colour used for symbols and faces
+// WCAG contrast ratio of two opaque colours (1 to 21).
+double contrast(Col a, Col b);
+// White or a deep ink, whichever reads better on `background` (at least
+// 4.5:1 on every button colour of the palette).
+Col readableOn(Col background);
 
 }  // namespace gen

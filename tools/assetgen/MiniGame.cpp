@@ -162,7 +162,7 @@ void toolButton(Pic& p, int tool, bool highlighted) {
     } else {
         roundRect(cr, 80, 104, 66, 36, 18);
         styleFill(cr, hex(0x5fcf4f), 3);
-        text(cr, "Free", 113, 122, 19, hex(0xffffff));
+        text(cr, "Free", 113, 122, 19, readableOn(hex(0x5fcf4f)));
     }
     if (highlighted) {
         star(cr, 24, 22, 14, 6, 5);
@@ -268,19 +268,20 @@ void makeMiniGame(Pack& pack) {
     }
     {
         // Timer badge: the game writes the seconds left of its centre.
-        Pic d(90, 60);
+        // The pill leaves x 10..44 free for the seconds, left of the stopwatch.
+        Pic d(96, 60);
         cairo_t* cr = d.cr();
-        roundRect(cr, 2, 8, 86, 46, 23);
+        roundRect(cr, 2, 8, 92, 46, 23);
         styleFill(cr, hex(0x6a4bc4), 3.5, 0.25);
-        circle(cr, 66, 31, 22);
+        circle(cr, 72, 31, 22);
         styleFill(cr, hex(0xffffff), 3.5, 0);
-        roundRect(cr, 60, 2, 12, 9, 3);
+        roundRect(cr, 66, 2, 12, 9, 3);
         styleFill(cr, hex(0xff5a6a), 2.5);
         cairo_new_path(cr);
-        cairo_move_to(cr, 66, 31);
-        cairo_line_to(cr, 66, 17);
-        cairo_move_to(cr, 66, 31);
-        cairo_line_to(cr, 76, 35);
+        cairo_move_to(cr, 72, 31);
+        cairo_line_to(cr, 72, 17);
+        cairo_move_to(cr, 72, 31);
+        cairo_line_to(cr, 82, 35);
         outlineOnly(cr, ink(), 3.5);
         pack.png("minigame/don.png", d, "minigame");
     }
@@ -307,7 +308,7 @@ void makeMiniGame(Pack& pack) {
         coin(cr, 170, 470, 28);
         text(cr, "Lucky nails", 330, 452, 30, k);
         text(cr, "give coins!", 330, 490, 30, k);
-        text(cr, "Ready...", 280, 560, 30, hex(0xff5a7a));
+        text(cr, "Ready...", 280, 560, 30, hex(0xb0124f));  // a deep raspberry: 4.5:1 on the panel
         pack.png("minigame/tips_bg.png", t, "minigame_panels");
     }
     {

@@ -3,7 +3,7 @@
 // (background, cup, slush, lid, straw, toppings) the way the share scene
 // draws it, at the real design size of the given frame, and saved through
 // the favourite store itself.
-//     frost_place_favorites DATA_DIR WxH COUNT
+//     frost_place_favorites DATA_DIR WxH [COUNT]   (5 drinks when not told)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,11 +72,11 @@ std::string strawPicture(int i) {
 
 int main(int argc, char** argv) {
     int width = 0, height = 0;
-    if (argc != 4 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-        std::fprintf(stderr, "usage: frost_place_favorites DATA_DIR WxH COUNT\n");
+    if ((argc != 3 && argc != 4) || std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+        std::fprintf(stderr, "usage: frost_place_favorites DATA_DIR WxH [COUNT]\n");
         return 2;
     }
-    const int count = std::atoi(argv[3]);
+    const int count = argc > 3 ? std::atoi(argv[3]) : 5;
     FileUtils::getInstance()->setAssetRoot(FROSTCUP_SOURCE_ASSETS);
     GLViewHeadless* view = GLViewHeadless::create("favorites", width, height);
     if (!view) return 2;

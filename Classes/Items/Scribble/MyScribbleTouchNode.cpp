@@ -1,0 +1,66 @@
+#include "Items/Scribble/MyScribbleTouchNode.h"
+
+#include <algorithm>
+
+#include "2d/RenderTexture.h"
+#include "base/Log.h"
+#include "platform/Image.h"
+
+using namespace engine;
+
+namespace {
+const char* const kTag = "MyScribbleTouchNode";
+const char* const kReportKey = "MyScribbleTouchNode.percent";
+}  // namespace
+
+MyScribbleTouchNode* MyScribbleTouchNode::create(int width, int height) {
+    const Size size(static_cast<float>(width), static_cast<float>(height));
+    return createAutoreleased<MyScribbleTouchNode>([&](MyScribbleTouchNode* n) { return n->init(size); });
+}
+
+int MyScribbleTouchNode::calcute(Image* image) {
+    if (!image) return 0;
+    const size_t pixels = static_cast<size_t>(image->getWidth()) * static_cast<size_t>(image->getHeight());
+    if (image->getDataLen() < pixels * 4) {
+        logWithTag(LogLevel::Warning, kTag, "picture data shorter than %d x %d RGBA; counted as empty",
+                   image->getWidth(), image->getHeight());
+        return 0;
+    }
+    const uint8_t* p = image->getData();
+    int count = 0;
+    for (size_t i = 0; i < pixels; ++i, p += 4) count += (p[3] > 0 && (p[0] | p[1] | p[2]) != 0) ? 1 : 0;
+    return count;
+}
+
+float MyScribbleTouchNode::erasedShare(int canvasCount, int targetCount) {
+    if (targetCount <= 0) return 0;
+    return std::clamp(1.0f - static_cast<float>(canvasCount) / static_cast<float>(targetCount), 0.0f, 1.0f);
+}
+
+bool MyScribbleTouchNode::useTarget(const std::string& path) {
+    RefPtr<Image> image(new Image());
+    image->release();
+    if (!image->initWithImageFile(path)) {
+        logWithTag(LogLevel::Warning, kTag, "cannot read the target %s; nothing to eat", path.c_str());
+        return false;
+    }
+    targetPixelCount = calcute(image.get());
+    image = nullptr;
+    return ScribbleNode::useTarget(path);
+}
+
+void MyScribbleTouchNode::onEnterTransitionDidFinish() {
+    ScribbleTouchNode::onEnterTransitionDidFinish();
+    schedule([this](float dt) { getPercentCallback(dt); }, kReportInterval, kReportKey);
+}
+
+void MyScribbleTouchNode::stopPercentSchedule() { unschedule(kReportKey); }
+
+void MyScribbleTouchNode::getPercentCallback(float) {
+    if (!percentCallback || !canvas) return;
+    RefPtr<Image> image(canvas->newImage(true));
+    if (!image) return;
+    image->release();  // newImage hands over its reference
+    const float share = erasedShare(calcute(image.get()), targetPixelCount);
+    percentCallback(share);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The eating canvas: a touch canvas that tells its owner, every 2.5 seconds
+// while it runs, which share of the target's visible pixels has been rubbed
+// away (0 with the whole target there, 1 when all of it is gone). A pixel
+// counts when it is not fully transparent and not pure black.
+#include <functional>
+#include <string>
+
+#include "Items/Scribble/ScribbleTouchNode.h"
+
+namespace engine {
+class Image;
+}
+
+class MyScribbleTouchNode : public ScribbleTouchNode {
+public:
+    static constexpr float kReportInterval = 2.5f;
+
+    static MyScribbleTouchNode* create(int width, int height);
+
+    using ScribbleNode::useTarget;
+    // Counts the target's pixels, then makes it the current target at the
+    // canvas centre. False when the picture cannot be loaded.
+    bool useTarget(const std::string& path) override;
+    // Pixels with alpha above 0 and some red, green or blue (RGBA data).
+    static int calcute(engine::Image* image);
+    // The rubbed-away share of a canvas holding `canvasCount` counted pixels.
+    // A target with no counted pixels has nothing to eat: the share is 0.
+    static float erasedShare(int canvasCount, int targetCount);
+    // Reads the canvas back and reports its share to percentCallback.
+    void getPercentCallback(float dt);
+    void stopPercentSchedule();
+
+    void onEnterTransitionDidFinish() override;
+
+    int getTargetPixelCount() const { return targetPixelCount; }
+
+    std::function<void(float share)> percentCallback;
+
+protected:
+    ENGINE_CREATE_ACCESS;
+    MyScribbleTouchNode() = default;
+
+    int targetPixelCount = 0;
+};

@@ -1,0 +1,472 @@
+#include "scenes/DecorationLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "2d/RenderTexture.h"
+#include "2d/Sprite.h"
+#include "actions/ActionEase.h"
+#include "actions/ActionInterval.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/Value.h"
+#include "frame/DataContainer.h"
+#include "frame/DaxVisibleRect.h"
+#include "frame/GameController.h"
+#include "frame/ItemUnlockManager.h"
+#include "frame/SoundPlayer.h"
+#include "platform/FileUtils.h"
+#include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "ui/ControlButton.h"
+#include "ui/MenuItem.h"
+#include "ui/ScrollView.h"
+#include "widgets/FillMaterialModel.h"
+#include "widgets/OraSimpleAdapter.h"
+#include "widgets/QuillHelper.h"
+#include "widgets/ShapeUnitSprite.h"
+#include "widgets/VelGridView.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kTag = "DecorationLayer";
+const Vec2 kCupAt(362, 341.5f), kLidAt(361.5f, 570.5f), kJuiceAt(363, 400.5f), kStrawAt(340, 480.5f);
+const Vec2 kItemAt(363, 400.5f);
+constexpr float kJuiceScale = 1.24f;
+constexpr float kCategoryWidth = 126;
+constexpr int kFreeItems = 5;
+
+Sprite* copyOf(Sprite* source) {
+    if (!source || !source->getTexture()) return nullptr;
+    return Sprite::createWithTexture(source->getTexture(), source->getTextureRect());
+}
+
+TextureCache* textures() { return Director::getInstance()->getTextureCache(); }
+
+Sprite* greyCopy(const std::string& path) {
+    Sprite* s = Sprite::create(path);
+    if (s) s->setColor(Color3B::GRAY);
+    return s;
+}
+
+}  // namespace
+
+const std::vector<DecorationLayer::Category>& DecorationLayer::categories() {
+    static const std::vector<Category> list = {
+        {"sprinkles", "png", 7, 19}, {"fruits", "png", 0, 19},  {"sticker", "png", 4, 19},
+        {"straw", "png", 20, 19},    {"scenes", "jpg", 23, 14},
+    };
+    return list;
+}
+
+std::string DecorationLayer::decorationPath(int category, int index) {
+    if (category < 0 || category >= static_cast<int>(categories().size())) return "";
+    const Category& c = categories()[category];
+    char path[128];
+    if (index < kFreeItems) std::snprintf(path, sizeof path, "deco/%s/free/%s%d.%s", c.key, c.key, index, c.extension);
+    else std::snprintf(path, sizeof path, "deco/%s/%s%d.%s", c.key, c.key, index, c.extension);
+    return path;
+}
+
+std::string DecorationLayer::iconPath(int category, int index) {
+    if (category < 0 || category >= static_cast<int>(categories().size())) return "";
+    const char* key = categories()[category].key;
+    char path[128];
+    std::snprintf(path, sizeof path, "deco/icon_%s/icon_%s%d.png", key, key, index);
+    return path;
+}
+
+Scene* DecorationLayer::createScene() {
+    Scene* scene = Scene::create();
+    if (DecorationLayer* layer = DecorationLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+bool DecorationLayer::init() {
+    if (!BaseLayer::init()) return false;
+    setName("DecorationLayer");
+    GameController* controller = GameController::getInstance();
+
+    bgSprite = Sprite::create(kDefaultBackground);
+    if (!bgSprite) bgSprite = Sprite::create();
+    DaxVisibleRect::setPositionAdapted(bgSprite, DaxVisibleRect::getDesignCenter());
+    addChild(bgSprite, 0);
+    controller->setDecBgFilePath(kDefaultBackground);
+
+    randomButton = QuillHelper::getButton("ui/icon/use_1.png", "ui/icon/use_1.png");
+    randomButton->setZoomOnTouchDown(false);
+    DaxVisibleRect::setPositionAdapted(randomButton, 540, 680, BorderRight, BorderTop);
+    randomButton->addTargetWithActionForControlEvents(
+        this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, static_cast<int>(event)); },
+        Control::EventType::TOUCH_UP_INSIDE);
+    randomButton->setName("RandomSelectBtn");
+    addChild(randomButton, 10);
+
+    showCategory();
+    showCupAndJuice();
+    showNextBtn();
+    return true;
+}
+
+// --- The category bar ------------------------------------------------------------
+
+void DecorationLayer::showCategory() {
+    categoryNormal.clear();
+    categoryPressed.clear();
+    categoryChosen.clear();
+    for (const Category& c : categories()) {
+        const std::string normal = std::string("ui/icon/btn_") + c.key + ".png";
+        const std::string chosen = std::string("ui/icon/btn_") + c.key + "_h.png";
+        Sprite* n = Sprite::create(normal);
+        Sprite* p = greyCopy(normal);
+        Sprite* h = Sprite::create(chosen);
+        if (!n || !p || !h) {
+            logWithTag(LogLevel::Warning, kTag, "no bar pictures for %s; the bar is left out", c.key);
+            return;
+        }
+        categoryNormal.push_back(n);
+        categoryPressed.push_back(p);
+        categoryChosen.push_back(h);
+    }
+    // The chosen category shows by being disabled.
+    categoryAdapter = OraSimpleAdapter::create(categoryNormal, categoryPressed, categoryChosen);
+
+    const float width = DaxVisibleRect::getRealDesignSize().width;
+    const float gap = width / 4 - kCategoryWidth;
+    categoryGrid = VelGridView::create(Size(width, 150));
+    categoryGrid->setDirection(ScrollView::Direction::HORIZONTAL);
+    categoryGrid->m_Rows = 1;
+    categoryGrid->m_HorizontalSpace = gap;
+    categoryGrid->m_MarginLeft = categoryGrid->m_MarginRight = gap / 2;
+    categoryGrid->m_MarginBottom = categoryGrid->m_VerticalSpace = categoryGrid->m_MarginTop = 0;
+    categoryGrid->setIgnoreAnchorPointForPosition(false);
+    categoryGrid->m_AdjustEnabled = false;
+    DaxVisibleRect::setPositionAdapted(categoryGrid, DaxVisibleRect::getDesignCenter().x, 830, BorderNone, BorderTop);
+    categoryGrid->setName("category");  // its items: "categoryItem0" ...
+    addChild(categoryGrid, 9);
+    categoryGrid->setAdapter(categoryAdapter);
+    categoryGrid->setItemClickCall([this](int tag, MenuItem* item, int index) { categoryClicked(tag, item, index); });
+
+    // Show the far end of the bar, then slide back to its start.
+    ScrollView* view = categoryGrid->getScrollView();
+    const float contentWidth = view->getContainerSize().width;
+    if (contentWidth <= width) return;
+    view->setContentOffset(Vec2(width - contentWidth, 0));
+    view->getContainer()->runAction(Sequence::create(
+        DelayTime::create(1), EaseIn::create(MoveBy::create(1, Vec2(contentWidth - width, 0)), 2), nullptr));
+}
+
+// --- The drink ------------------------------------------------------------------
+
+void DecorationLayer::addFrontAndBehind() {
+    GameController* controller = GameController::getInstance();
+    DataContainer* data = DataContainer::getInstance();
+    struct Unit {
+        ValueVector records;
+        int index;
+        Vec2 at;
+        int behindZ, frontZ;
+    };
+    const Unit units[] = {
+        {data->getCupsInfo(), controller->getCupSelectedIndex(), kCupAt, 2, 6},
+        {data->getLidsInfo(), controller->getCupLidSelectedIndex(), kLidAt, 1, 7},
+    };
+    for (const Unit& u : units) {
+        if (u.index < 0 || u.index >= static_cast<int>(u.records.size()) ||
+            u.records[u.index].getType() != Value::Type::MAP) {
+            logWithTag(LogLevel::Warning, kTag, "no catalogue record %d; that part of the drink is left out", u.index);
+            continue;
+        }
+        ShapeUnitSprite* unit = ShapeUnitSprite::createWithUintInfo(u.records[u.index].asValueMap());
+        if (!unit) continue;
+        Sprite* behind = copyOf(unit->getBehindSprite());
+        Sprite* front = copyOf(unit->getFrontSprite());
+        if (behind) {
+            DaxVisibleRect::setPositionAdapted(behind, u.at);
+            addChild(behind, u.behindZ);
+        }
+        if (front) {
+            DaxVisibleRect::setPositionAdapted(front, u.at);
+            addChild(front, u.frontZ);
+            if (u.frontZ == 6) cupFront = front;
+        }
+    }
+}
+
+void DecorationLayer::showCupAndJuice() {
+    addFrontAndBehind();
+
+    const std::string juicePath = FileUtils::getInstance()->getWritablePath() + "MyJuice.png";
+    textures()->removeTextureForKey(juicePath);
+    juiceSprite = FileUtils::getInstance()->isFileExist(juicePath) ? Sprite::create(juicePath) : nullptr;
+    if (juiceSprite) {
+        DaxVisibleRect::setPositionAdapted(juiceSprite, kJuiceAt);
+        juiceSprite->setScale(kJuiceScale);
+        addChild(juiceSprite, 3);
+    } else {
+        logWithTag(LogLevel::Warning, kTag, "no MyJuice.png yet; the cup shows empty");
+    }
+
+    strawSprite = Sprite::create(kDefaultStraw);
+    if (!strawSprite) strawSprite = Sprite::create();
+    DaxVisibleRect::setPositionAdapted(strawSprite, kStrawAt);
+    addChild(strawSprite, 4);
+    GameController::getInstance()->setDecStrawFilePath(kDefaultStraw);
+
+    foodLayer = Layer::create();
+    foodLayer->setName("FoodLayer");
+    addChild(foodLayer, 5);
+    stickerLayer = Layer::create();
+    stickerLayer->setName("StickerLayer");
+    addChild(stickerLayer, 8);
+}
+
+// --- Choosing -----------------------------------------------------------------------
+
+void DecorationLayer::categoryClicked(int, MenuItem*, int n) {
+    log("%d", n);
+    if (n < 0 || n >= static_cast<int>(categories().size())) return;
+    if (categoryGrid) {
+        const std::vector<MenuItem*> items = categoryGrid->getMenuItemsVector();
+        for (MenuItem* item : items) item->setEnabled(true);
+        if (n < static_cast<int>(items.size())) items[n]->setEnabled(false);
+    }
+    if (board) {
+        board->removeFromParentAndCleanup(true);
+        board = nullptr;
+        detailGrid = nullptr;
+        detailAdapter = nullptr;
+    }
+    board = Sprite::create("ui/icon/board.png");
+    if (!board) board = Sprite::create();
+    board->setName("Board");
+    DaxVisibleRect::setPositionAdapted(board, 90, 500, BorderLeft, BorderNone);
+    addChild(board, 9);
+
+    ControlButton* reset = QuillHelper::getButton("ui/icon/btn_reset.png", "ui/icon/btn_reset.png");
+    reset->setZoomOnTouchDown(false);
+    reset->setName("ResetBtn");
+    reset->addTargetWithActionForControlEvents(
+        this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, static_cast<int>(event)); },
+        Control::EventType::TOUCH_UP_INSIDE);
+    reset->setAnchorPoint(Vec2(0, 0.5f));
+    reset->setPosition(Vec2(110, 400));
+    board->addChild(reset, -1);
+
+    const Category& c = categories()[n];
+    detailIcons.clear();
+    detailIconsPressed.clear();
+    const ValueMap info = DataContainer::getInstance()->getDecorationInfo();
+    auto it = info.find(c.key);
+    const int count = it != info.end() && it->second.getType() == Value::Type::VECTOR
+                          ? static_cast<int>(it->second.asValueVector().size())
+                          : 0;
+    for (int i = 0; i < count; ++i) {
+        Sprite* icon = Sprite::create(iconPath(n, i));
+        Sprite* grey = greyCopy(iconPath(n, i));
+        if (!icon || !grey) {
+            logWithTag(LogLevel::Warning, kTag, "no icon %s; the list stops before it", iconPath(n, i).c_str());
+            break;
+        }
+        detailIcons.push_back(icon);
+        detailIconsPressed.push_back(grey);
+    }
+    currentCategory = n;
+    if (detailIcons.empty()) return;
+    detailAdapter = OraSimpleAdapter::create(detailIcons, detailIconsPressed, {});
+
+    detailGrid = VelGridView::create(Size(110, 440));
+    detailGrid->setDirection(ScrollView::Direction::VERTICAL);
+    detailGrid->m_Columns = 1;
+    detailGrid->m_HorizontalSpace = 0;
+    detailGrid->m_MarginLeft = c.detailMarginLeft;
+    detailGrid->m_MarginRight = 0;
+    detailGrid->m_MarginTop = detailGrid->m_MarginBottom = detailGrid->m_VerticalSpace = 10;
+    detailGrid->setIgnoreAnchorPointForPosition(false);
+    const Size boardSize = board->getContentSize();
+    detailGrid->setPosition(Vec2(boardSize.width / 2, boardSize.height / 2));
+    detailGrid->m_AdjustEnabled = false;
+    detailGrid->setTag(n);
+    detailGrid->setName(c.key);
+    board->addChild(detailGrid);
+    detailGrid->setAdapter(detailAdapter);
+    addLocksToDetialItems();
+    detailGrid->setItemClickCall(
+        [this](int tag, MenuItem* item, int index) { categoryDetailClicked(tag, item, index); });
+}
+
+void DecorationLayer::addLocksToDetialItems() {
+    if (detailGrid) ItemUnlockManager::getInstance()->addLockBadges(detailGrid);
+}
+
+void DecorationLayer::categoryDetailClicked(int c, MenuItem* item, int i) {
+    log("ListViewTag:%d--------MenuItemIndex:%d", c, i);
+    if (item && ItemUnlockManager::hasLockBadge(item)) {
+        closeSceneDialog();
+        sceneDialog = ItemUnlockManager::openUnlockConfirmation(this, this, kUnlockTag, i);
+        return;
+    }
+    const std::string path = decorationPath(c, i);
+    if (path.empty()) return;
+    GameController* controller = GameController::getInstance();
+    if (c <= 2) {
+        FillMaterialModel* decoration = FillMaterialModel::create(path);
+        if (!decoration) return;
+        DaxVisibleRect::setPositionAdapted(decoration, kItemAt);
+        (c == 2 ? stickerLayer : foodLayer)->addChild(decoration);
+        return;
+    }
+    Texture2D* texture = textures()->addImage(path);
+    if (!texture) {
+        logWithTag(LogLevel::Warning, kTag, "no picture %s; the choice is ignored", path.c_str());
+        return;
+    }
+    Sprite* target = c == 3 ? strawSprite : bgSprite;
+    // The whole new picture takes the old one's place.
+    target->setTexture(texture);
+    target->setTextureRect(Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+    if (c == 3) controller->setDecStrawFilePath(path);
+    else controller->setDecBgFilePath(path);
+}
+
+// --- Random and reset ---------------------------------------------------------------
+
+void DecorationLayer::btnClicked(Ref* sender, int) {
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node) return;
+    if (node->getName() == "RandomSelectBtn") {
+        randomDecoration();
+    } else if (node->getName() == "ResetBtn") {
+        log("Are You Sure To Reset?");
+        openSceneDialog("Are you sure you want to reset your Slushy?", DialogTypeYesNo, kResetTag);
+    }
+}
+
+void DecorationLayer::randomDecoration() {
+    if (currentCategory == -1) {
+        log("Please select a category!!!");
+        openSceneDialog("Please choose a category first", DialogTypeOk, kChooseCategoryTag);
+        return;
+    }
+    GameController* controller = GameController::getInstance();
+    if (controller->getCoinsCount() < kRandomPrice) {
+        openNotEnoughCoins();
+        return;
+    }
+    SoundPlayer::playEffectByFile("sound/unlock.mp3", false);
+    const int coins = controller->getCoinsCount() - kRandomPrice;
+    controller->setCoinsCount(coins);
+    setCoinCount(coins);
+
+    const float range = static_cast<float>(categories()[currentCategory].randomRange);
+    const float unit = static_cast<float>(lrand48()) / 2147483648.0f;
+    const int pick = std::min(static_cast<int>(range) - 1, static_cast<int>(unit * range));
+    // No menu item: no lock test, so a random pick may apply a locked decoration.
+    categoryDetailClicked(currentCategory, nullptr, pick);
+}
+
+// --- Dialogs ----------------------------------------------------------------------
+
+void DecorationLayer::openSceneDialog(const char* text, DialogType type, int tag) {
+    closeSceneDialog();
+    sceneDialog = Dialog::createDialogWithText(text, type, 40);
+    if (!sceneDialog) return;
+    sceneDialog->setDelegate(this);
+    sceneDialog->setTag(tag);
+    addChild(sceneDialog, kDialogZOrder);
+}
+
+void DecorationLayer::closeSceneDialog() {
+    if (sceneDialog) sceneDialog->removeFromParentAndCleanup(true);
+    sceneDialog = nullptr;
+}
+
+void DecorationLayer::openNotEnoughCoins() {
+    closeSceneDialog();
+    sceneDialog = ItemUnlockManager::openNotEnoughCoins(this, this, kNotEnoughCoinsTag);
+}
+
+void DecorationLayer::btnYesClicked(int tag, Ref* sender) {
+    switch (tag) {
+    case kBackDialogTag:
+        BaseLayer::btnYesClicked(tag, sender);
+        if (dialog) dialog->removeFromParentAndCleanup(true);
+        dialog = nullptr;
+        goHome();
+        break;
+    case kResetTag:
+        closeSceneDialog();
+        GameController::getInstance()->enterDecorationScene();
+        break;
+    case kNotEnoughCoinsTag:
+        closeSceneDialog();
+        ItemUnlockManager::goEarnCoins();
+        break;
+    case kUnlockTag: {
+        const int index = ItemUnlockManager::indexOf(sceneDialog);
+        closeSceneDialog();
+        VelGridView* grid = detailGrid;
+        if (!grid) return;
+        const int category = grid->getTag();
+        const bool paid = ItemUnlockManager::getInstance()->unlockWithCoins(
+            this, grid, index, [this, category, index] { categoryDetailClicked(category, nullptr, index); });
+        if (!paid) openNotEnoughCoins();
+        break;
+    }
+    default: break;
+    }
+}
+
+void DecorationLayer::btnNoClicked(int tag, Ref* sender) {
+    if (tag == kBackDialogTag) {
+        BaseLayer::btnNoClicked(tag, sender);
+        if (dialog) dialog->removeFromParentAndCleanup(true);
+        dialog = nullptr;
+        return;
+    }
+    if (tag == kResetTag || tag == kNotEnoughCoinsTag || tag == kUnlockTag) closeSceneDialog();
+}
+
+void DecorationLayer::btnOkClicked(int tag, Ref*) {
+    if (tag == kChooseCategoryTag) closeSceneDialog();
+}
+
+// --- Next ------------------------------------------------------------------------------
+
+void DecorationLayer::nextClicked(Ref* sender) {
+    BaseLayer::nextClicked(sender);
+    NotificationCenter::getInstance()->postNotification(FillMaterialModel::kForbiddenNotification);
+    saveFoodAndStickerPic(0);
+    loadingLayerClosedCallBack();
+}
+
+void DecorationLayer::saveFoodAndStickerPic(float) {
+    Director* director = Director::getInstance();
+    const std::string dir = FileUtils::getInstance()->getWritablePath();
+    const std::pair<Layer*, const char*> captures[] = {{foodLayer, kFoodFile}, {stickerLayer, kStickerFile}};
+    for (const auto& [layer, name] : captures) {
+        textures()->removeTextureForKey(dir + name);
+        if (!layer) continue;
+        const Size size = layer->getContentSize();
+        RenderTexture* target = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+        if (!target) {
+            logWithTag(LogLevel::Error, kTag, "cannot draw %s off-screen; the previous picture stays", name);
+            continue;
+        }
+        target->beginWithClear(0, 0, 0, 0);
+        layer->visit(director->getRenderer(), AffineTransform::IDENTITY, true);
+        target->end();
+        director->getRenderer()->render();
+        if (Texture2D* texture = target->getTexture()) texture->setAntiAliasTexParameters();
+        if (!target->saveToFile(name, true))
+            logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", name);
+    }
+}
+
+void DecorationLayer::loadingLayerClosedCallBack() { GameController::getInstance()->enterDecorationShareScene(); }

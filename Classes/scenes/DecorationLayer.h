@@ -1,0 +1,106 @@
+#pragma once
+// The last making step: the finished drink (cup, lid, the saved slush and a
+// straw) before a background, decorated from five categories. Sprinkles,
+// fruit and stickers become movable decoration items; a straw or a scene
+// replaces the straw or the background. A random decoration costs a coin,
+// reset starts over, locked decorations can be bought. Next freezes the items
+// and captures them into "MyFood.png" (sprinkles and fruit) and
+// "MySticker.png" (stickers), then pushes the share scene.
+#include <string>
+#include <vector>
+
+#include "base/Ref.h"
+#include "widgets/BaseLayer.h"
+
+namespace engine {
+class ControlButton;
+class Layer;
+class MenuItem;
+class Sprite;
+}  // namespace engine
+class OraSimpleAdapter;
+class VelGridView;
+
+class DecorationLayer : public BaseLayer {
+public:
+    static constexpr int kChooseCategoryTag = 1;
+    static constexpr int kResetTag = 2;
+    static constexpr int kNotEnoughCoinsTag = 3;
+    static constexpr int kUnlockTag = 4;
+    static constexpr int kDialogZOrder = 20;
+    static constexpr int kRandomPrice = 1;
+    static constexpr const char* kDefaultBackground = "deco/bg.jpg";
+    static constexpr const char* kDefaultStraw = "deco/straw/free/straw0.png";
+    static constexpr const char* kFoodFile = "MyFood.png";
+    static constexpr const char* kStickerFile = "MySticker.png";
+
+    // The five categories in bar order.
+    struct Category {
+        const char* key;
+        const char* extension;
+        float detailMarginLeft;
+        int randomRange;
+    };
+    static const std::vector<Category>& categories();
+    // Picture of decoration `index` of `category` ("free/" for the first five).
+    static std::string decorationPath(int category, int index);
+    static std::string iconPath(int category, int index);
+
+    static engine::Scene* createScene();
+    ENGINE_CREATE_FUNC(DecorationLayer);
+
+    bool init() override;
+    void showCategory();
+    void showCupAndJuice();
+
+    void categoryClicked(int gridTag, engine::MenuItem* item, int index);
+    void categoryDetailClicked(int gridTag, engine::MenuItem* item, int index);
+    void addLocksToDetialItems();
+    void btnClicked(engine::Ref* sender, int controlEvent);
+
+    void nextClicked(engine::Ref* sender) override;
+    void saveFoodAndStickerPic(float dt);
+    void loadingLayerClosedCallBack();
+
+    void btnYesClicked(int tag, engine::Ref* sender) override;
+    void btnNoClicked(int tag, engine::Ref* sender) override;
+    void btnOkClicked(int tag, engine::Ref* sender) override;
+
+    // For tests and scripts.
+    engine::Sprite* getBgSprite() const { return bgSprite; }
+    engine::Sprite* getStrawSprite() const { return strawSprite; }
+    engine::Sprite* getJuiceSprite() const { return juiceSprite; }
+    engine::Sprite* getCupFront() const { return cupFront; }
+    engine::Layer* getFoodLayer() const { return foodLayer; }
+    engine::Layer* getStickerLayer() const { return stickerLayer; }
+    int getCurrentCategory() const { return currentCategory; }
+    VelGridView* getCategoryGrid() const { return categoryGrid; }
+    VelGridView* getDetailGrid() const { return detailGrid; }
+    engine::Sprite* getBoard() const { return board; }
+    engine::ControlButton* getRandomButton() const { return randomButton; }
+    Dialog* getSceneDialog() const { return sceneDialog; }
+
+private:
+    void addFrontAndBehind();
+    void openSceneDialog(const char* text, DialogType type, int tag);
+    void closeSceneDialog();
+    void openNotEnoughCoins();
+    void randomDecoration();
+
+    engine::Sprite* bgSprite = nullptr;
+    engine::Sprite* strawSprite = nullptr;
+    engine::Sprite* juiceSprite = nullptr;
+    engine::Sprite* cupFront = nullptr;
+    engine::Layer* foodLayer = nullptr;
+    engine::Layer* stickerLayer = nullptr;
+    engine::ControlButton* randomButton = nullptr;
+    int currentCategory = -1;
+    OraSimpleAdapter* categoryAdapter = nullptr;
+    VelGridView* categoryGrid = nullptr;
+    std::vector<engine::Sprite*> categoryNormal, categoryPressed, categoryChosen;
+    engine::Sprite* board = nullptr;
+    VelGridView* detailGrid = nullptr;
+    OraSimpleAdapter* detailAdapter = nullptr;
+    std::vector<engine::Sprite*> detailIcons, detailIconsPressed;
+    Dialog* sceneDialog = nullptr;
+};

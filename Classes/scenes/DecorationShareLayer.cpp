@@ -1,0 +1,377 @@
+#include "scenes/DecorationShareLayer.h"
+
+#include "2d/ParticleSystemQuad.h"
+#include "2d/RenderTexture.h"
+#include "2d/Sprite.h"
+#include "Items/Scribble/MyScribbleTouchNode.h"
+#include "audio/SimpleAudioEngine.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/Value.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListener.h"
+#include "event/Touch.h"
+#include "frame/DataContainer.h"
+#include "frame/DaxVisibleRect.h"
+#include "frame/FavoriteManager.h"
+#include "frame/FileUtility.h"
+#include "frame/GameController.h"
+#include "frame/SoundPlayer.h"
+#include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "ui/ControlButton.h"
+#include "utils/YpoSystemFunction.h"
+#include "widgets/FillMaterialModel.h"
+#include "widgets/QuillHelper.h"
+#include "widgets/ShadeSprite.h"
+#include "widgets/ShapeUnitSprite.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kTag = "DecorationShareLayer";
+const Vec2 kCupAt(362, 341.5f), kLidAt(361.5f, 570.5f), kJuiceAt(363, 400.5f), kStrawAt(340, 480.5f);
+constexpr float kJuiceScale = 1.24f;
+const char* const kStartOver = "Do you want to start over with a new Slushy?";
+const char* const kEmailSubject = "Check out my Slushy";
+const char* const kEmailMessage =
+    "Check out the Slushy I just made! Download the app from the link below and see if you can make a better "
+    "one!\n";
+
+std::string writable(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
+TextureCache* textures() { return Director::getInstance()->getTextureCache(); }
+
+Sprite* copyOf(Sprite* source) {
+    if (!source || !source->getTexture()) return nullptr;
+    return Sprite::createWithTexture(source->getTexture(), source->getTextureRect());
+}
+
+void place(Node* parent, Node* node, const Vec2& at, int z) {
+    if (!node) return;
+    DaxVisibleRect::setPositionAdapted(node, at);
+    parent->addChild(node, z);
+}
+
+// A drink picture written earlier by another scene: the cached texture goes
+// first, so this visit shows the file as it is now. Null when there is none.
+Sprite* freshPicture(const std::string& path) {
+    textures()->removeTextureForKey(path);
+    if (!FileUtils::getInstance()->isFileExist(path)) {
+        logWithTag(LogLevel::Warning, kTag, "no %s; that part of the drink is left out", path.c_str());
+        return nullptr;
+    }
+    return Sprite::create(path);
+}
+
+}  // namespace
+
+Scene* DecorationShareLayer::createScene() {
+    Scene* scene = Scene::create();
+    if (DecorationShareLayer* layer = DecorationShareLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+std::string DecorationShareLayer::emailPicturePath() {
+    std::string dir = FileUtility::getStoragePath();
+    if (dir.empty() || dir.back() != '/') dir += "/";
+    return dir + kEmailFile;
+}
+
+bool DecorationShareLayer::init() {
+    if (!BaseLayer::init()) return false;
+    setName("DecorationShareLayer");
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    // A touch taken away (the window lost) stops drinking like a lifted finger.
+    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+    containerLayer = Layer::create();
+    containerLayer->setName("ContainerLayer");
+    addChild(containerLayer, 0);
+    Sprite* bg = Sprite::create(GameController::getInstance()->getDecBgFilePath());
+    if (!bg) bg = Sprite::create("deco/bg.jpg");
+    place(containerLayer, bg, DaxVisibleRect::getDesignCenter(), 0);
+
+    drinkAgainButton = QuillHelper::getButton("deco/drink_again.png", "deco/drink_again.png");
+    drinkAgainButton->setZoomOnTouchDown(false);
+    drinkAgainButton->addTargetWithActionForControlEvents(
+        this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, static_cast<int>(event)); },
+        Control::EventType::TOUCH_UP_INSIDE);
+    DaxVisibleRect::setPositionAdapted(drinkAgainButton, kJuiceAt);
+    addChild(drinkAgainButton, 10);
+    drinkAgainButton->setName("DrinkAgainBtn");
+    drinkAgainButton->setVisible(false);
+
+    showCupAndJuice();
+    showFoodsAndStickers();
+
+    showHomeBtn();
+    showEmailBtn();
+    showFavoriteBtn();
+    showPreviousBtn();
+    return true;
+}
+
+void DecorationShareLayer::onExit() {
+    // Leaving while the finger is still on the straw must not leave the loop playing.
+    if (drinkSoundId) SimpleAudioEngine::getInstance()->stopEffect(drinkSoundId);
+    drinkSoundId = 0;
+    isDrinking = false;
+    BaseLayer::onExit();
+}
+
+// --- Building the drink ----------------------------------------------------------
+
+void DecorationShareLayer::showCupAndJuice() {
+    GameController* controller = GameController::getInstance();
+    DataContainer* data = DataContainer::getInstance();
+    struct Unit {
+        ValueVector records;
+        int index;
+        Vec2 at;
+        int behindZ, frontZ;
+    };
+    const Unit units[] = {
+        {data->getCupsInfo(), controller->getCupSelectedIndex(), kCupAt, 2, 6},
+        {data->getLidsInfo(), controller->getCupLidSelectedIndex(), kLidAt, 1, 7},
+    };
+    for (const Unit& u : units) {
+        if (u.index < 0 || u.index >= static_cast<int>(u.records.size()) ||
+            u.records[u.index].getType() != Value::Type::MAP) {
+            logWithTag(LogLevel::Warning, kTag, "no catalogue record %d; that part of the drink is left out", u.index);
+            continue;
+        }
+        ShapeUnitSprite* unit = ShapeUnitSprite::createWithUintInfo(u.records[u.index].asValueMap());
+        if (!unit) continue;
+        place(containerLayer, copyOf(unit->getBehindSprite()), u.at, u.behindZ);
+        place(containerLayer, copyOf(unit->getFrontSprite()), u.at, u.frontZ);
+    }
+
+    const std::string juicePath = writable("MyJuice.png");
+    textures()->removeTextureForKey(juicePath);
+    juiceShade = FileUtils::getInstance()->isFileExist(juicePath)
+                     ? ShadeSprite::create(juicePath, "pickjuice/mask.png", Vec2(0, 0), Vec2(0, 0), shde_action_sink)
+                     : nullptr;
+    if (juiceShade) {
+        juiceShade->setName("JuiceShade");
+        place(containerLayer, juiceShade, kJuiceAt, 3);
+        juiceShade->setScale(kJuiceScale);
+        juiceShade->setDistance(kDrinkDistance);
+        juiceShade->setSpeed(kDrinkSpeed);
+        juiceShade->endCallback = [this](ShadeSprite*) { onDrinkFinished(); };
+    } else {
+        logWithTag(LogLevel::Warning, kTag, "no slush picture; there is nothing to drink");
+    }
+
+    strawSprite = Sprite::create(controller->getDecStrawFilePath());
+    if (!strawSprite) strawSprite = Sprite::create();
+    strawSprite->setName("StrawSprite");
+    place(containerLayer, strawSprite, kStrawAt, 4);
+}
+
+void DecorationShareLayer::showFoodsAndStickers() {
+    const Size real = DaxVisibleRect::getRealDesignSize();
+    eatCanvas = MyScribbleTouchNode::create(static_cast<int>(real.width), static_cast<int>(real.height));
+    if (eatCanvas) {
+        Scribble::antiAliasing(eatCanvas->getCanvas());
+        const std::string food = writable("MyFood.png");
+        textures()->removeTextureForKey(food);
+        // Still at the origin with no parent: a dab at (0, 0) lands on the
+        // canvas centre and copies the whole food picture in.
+        if (eatCanvas->useTarget(food) && eatCanvas->useBrush(food, Scribble::Paint)) eatCanvas->paint(Vec2(0, 0));
+        eatCanvas->setName("EatCanvas");
+        place(containerLayer, eatCanvas, DaxVisibleRect::getDesignCenter(), 5);
+        eatCanvas->enable();
+        eatCanvas->useBrush("deco/eat_mask.png", Scribble::Erase);
+        eatCanvas->percentCallback = [this](float share) { getEatPercentageCallback(share); };
+    }
+    if (Sprite* stickers = freshPicture(writable("MySticker.png"))) {
+        stickers->setName("StickerSprite");
+        place(containerLayer, stickers, DaxVisibleRect::getDesignCenter(), 8);
+    }
+}
+
+// --- Drinking and eating --------------------------------------------------------------
+
+bool DecorationShareLayer::isOnStrawMouth(Touch* touch) const {
+    return strawSprite && strawMouth().containsPoint(strawSprite->convertToNodeSpace(touch->getLocation()));
+}
+
+bool DecorationShareLayer::onTouchBegan(Touch* touch, Event*) {
+    if (isOnStrawMouth(touch)) {
+        isDrinking = true;
+        if (!isDrunk && juiceShade) {
+            if (drinkSoundId) SimpleAudioEngine::getInstance()->stopEffect(drinkSoundId);
+            drinkSoundId = SimpleAudioEngine::getInstance()->playEffect("sound/drink.mp3", true, 1.0f, 0.0f, 1.0f);
+            juiceShade->resumAction();
+        }
+    } else {
+        isDrinking = false;
+        bite(touch->getLocation());
+    }
+    return true;
+}
+
+void DecorationShareLayer::bite(const Vec2& at) {
+    SoundPlayer::playEffectByFile("sound/eat.mp3", false);
+    ParticleSystemQuad* crumbs = ParticleSystemQuad::create("config/biting.plist");
+    if (!crumbs) return;
+    crumbs->setPositionType(ParticleSystem::PositionType::FREE);
+    crumbs->setAutoRemoveOnFinish(true);
+    crumbs->setPosition(convertToNodeSpace(at));
+    crumbs->setName("Crumbs");
+    addChild(crumbs, kCrumbsZOrder);
+}
+
+void DecorationShareLayer::onTouchMoved(Touch* touch, Event*) {
+    // Sliding back onto the mouth does not start again: that needs a new touch.
+    if (isDrinking && !isOnStrawMouth(touch)) stopDrinking();
+}
+
+void DecorationShareLayer::onTouchEnded(Touch*, Event*) {
+    if (isDrinking) stopDrinking();
+}
+
+void DecorationShareLayer::stopDrinking() {
+    if (drinkSoundId) SimpleAudioEngine::getInstance()->stopEffect(drinkSoundId);
+    if (juiceShade) juiceShade->pasuAction();
+    drinkSoundId = 0;
+    isDrinking = false;
+}
+
+void DecorationShareLayer::onDrinkFinished() {
+    log("Drank Done");
+    SoundPlayer::stopAllEffects();
+    drinkSoundId = 0;
+    isDrunk = true;
+    if (drinkAgainButton) drinkAgainButton->setVisible(true);
+}
+
+void DecorationShareLayer::getEatPercentageCallback(float share) {
+    lastShare = share;
+    log("Percent:%f", share);
+    if (share >= 0.75f) log("eat again???");
+}
+
+void DecorationShareLayer::btnClicked(Ref* sender, int) {
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node || node->getName() != "DrinkAgainBtn") return;
+    GameController* controller = GameController::getInstance();
+    controller->returnDecorationSceneFromShareScene();
+    controller->enterDecorationShareScene();
+}
+
+// --- E-mail and favourites -------------------------------------------------------------
+
+void DecorationShareLayer::emailClicked(Ref*) {
+    Director* director = Director::getInstance();
+    const Size size = containerLayer->getContentSize();
+    RenderTexture* picture =
+        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
+                              RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+    const std::string path = emailPicturePath();
+    if (picture) {
+        picture->beginWithClear(0, 0, 0, 0);
+        containerLayer->visit(director->getRenderer(), AffineTransform::IDENTITY, true);
+        picture->end();
+        director->getRenderer()->render();
+        if (Texture2D* texture = picture->getTexture()) texture->setAntiAliasTexParameters();
+        textures()->removeTextureForKey(path);
+        RefPtr<Image> image(picture->newImage(true));
+        if (image) {
+            image->release();
+            if (!image->saveToFile(path, true))
+                logWithTag(LogLevel::Error, kTag, "cannot write %s; the host gets the previous picture", path.c_str());
+        }
+    } else {
+        logWithTag(LogLevel::Error, kTag, "cannot draw the drink off-screen for the e-mail");
+    }
+    scheduleOnce([this](float dt) { sendEmail(dt); }, 0.1f, "DecorationShareLayer.sendEmail");
+}
+
+void DecorationShareLayer::sendEmail(float) {
+    YpoSystemFunction().sendEmailAndFilePic(kEmailSubject, kEmailMessage, emailPicturePath());
+}
+
+void DecorationShareLayer::favoriteClicked(Ref*) {
+    const Size real = DaxVisibleRect::getRealDesignSize();
+    RenderTexture* picture =
+        RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height),
+                              RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+    if (!picture) {
+        log("Save Picture Failed!!!");
+        return;
+    }
+    picture->beginWithClear(0, 0, 0, 0);
+    containerLayer->visit(Director::getInstance()->getRenderer(), AffineTransform::IDENTITY, true);
+    picture->end();
+    FavoriteManager* favorites = FavoriteManager::getInstance();
+    favorites->setThumbScale(0.3f);
+    favorites->saveToFavorite(
+        picture,
+        [this](bool saved) {
+            if (!saved) {
+                log("Save Picture Failed!!!");
+                return;
+            }
+            closeDialog(favoriteDialog);
+            favoriteDialog = openDialog("Your slushy has been added to your favorites.", DialogTypeOk, kFavoriteTag);
+        },
+        kFavoriteDir);
+}
+
+// --- Leaving ---------------------------------------------------------------------------------
+
+void DecorationShareLayer::previousClicked(Ref* sender) {
+    BaseLayer::previousClicked(sender);
+    NotificationCenter::getInstance()->postNotification(FillMaterialModel::kAllowedNotification);
+    GameController::getInstance()->returnDecorationSceneFromShareScene();
+}
+
+void DecorationShareLayer::homeClicked(Ref*) {
+    closeDialog(dialog);
+    dialog = openDialog(kStartOver, DialogTypeYesNo, kHomeTag);
+}
+
+Dialog* DecorationShareLayer::openDialog(const char* text, DialogType type, int tag) {
+    Dialog* d = Dialog::createDialogWithText(text, type, 40);
+    if (!d) return nullptr;
+    d->setTag(tag);
+    d->setDelegate(this);
+    addChild(d, kDialogZOrder);
+    return d;
+}
+
+void DecorationShareLayer::closeDialog(Dialog*& which) {
+    if (which) which->removeFromParentAndCleanup(true);
+    which = nullptr;
+}
+
+void DecorationShareLayer::btnYesClicked(int tag, Ref* sender) {
+    if (tag != kHomeTag && tag != kBackDialogTag) return;
+    if (tag == kBackDialogTag) BaseLayer::btnYesClicked(tag, sender);
+    closeDialog(dialog);
+    GameController* controller = GameController::getInstance();
+    controller->returnDecorationSceneFromShareScene();
+    controller->enterHomeScene();
+}
+
+void DecorationShareLayer::btnNoClicked(int tag, Ref* sender) {
+    if (tag != kHomeTag && tag != kBackDialogTag) return;
+    if (tag == kBackDialogTag) BaseLayer::btnNoClicked(tag, sender);
+    closeDialog(dialog);
+}
+
+void DecorationShareLayer::btnOkClicked(int tag, Ref*) {
+    if (tag == kFavoriteTag) closeDialog(favoriteDialog);
+}

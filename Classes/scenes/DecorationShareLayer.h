@@ -1,0 +1,94 @@
+#pragma once
+// The finished slushy, rebuilt from "MyJuice.png", "MyFood.png" and
+// "MySticker.png" with the chosen cup, lid, straw and background. Holding a
+// finger on the straw's mouth drinks it (the slush sinks, with a slurping
+// loop); rubbing anywhere else bites the toppings away, with crumbs. Once it
+// is drunk a drink-again button builds a fresh share scene. E-mail and
+// favourite send or keep a picture of the drink; previous goes back to
+// decorating, home starts over after a yes.
+#include <string>
+
+#include "base/Ref.h"
+#include "base/Types.h"
+#include "widgets/BaseLayer.h"
+
+namespace engine {
+class ControlButton;
+class Event;
+class Layer;
+class Sprite;
+class Touch;
+}  // namespace engine
+class MyScribbleTouchNode;
+class ShadeSprite;
+
+class DecorationShareLayer : public BaseLayer {
+public:
+    static constexpr int kHomeTag = 1;
+    static constexpr int kFavoriteTag = 2;
+    static constexpr int kDialogZOrder = 20;
+    static constexpr int kCrumbsZOrder = 19;
+    static constexpr float kDrinkDistance = 435;
+    static constexpr float kDrinkSpeed = 75;
+    static constexpr const char* kEmailFile = "MyEmailPic.png";
+    static constexpr const char* kFavoriteDir = "RoDoroza";
+    // The straw's mouth in the straw picture's own space (lower-left origin).
+    static engine::Rect strawMouth() { return engine::Rect(43, 482, 67, 167); }
+
+    static engine::Scene* createScene();
+    ENGINE_CREATE_FUNC(DecorationShareLayer);
+
+    bool init() override;
+    void onExit() override;
+    void showCupAndJuice();
+    void showFoodsAndStickers();
+    void getEatPercentageCallback(float share);
+    void btnClicked(engine::Ref* sender, int controlEvent);
+
+    void homeClicked(engine::Ref* sender) override;
+    void emailClicked(engine::Ref* sender) override;
+    void favoriteClicked(engine::Ref* sender) override;
+    void previousClicked(engine::Ref* sender) override;
+    void sendEmail(float dt);
+
+    void btnYesClicked(int tag, engine::Ref* sender) override;
+    void btnNoClicked(int tag, engine::Ref* sender) override;
+    void btnOkClicked(int tag, engine::Ref* sender) override;
+
+    // Where the e-mail picture is written.
+    static std::string emailPicturePath();
+
+    // For tests and scripts.
+    engine::Layer* getContainerLayer() const { return containerLayer; }
+    engine::Sprite* getStrawSprite() const { return strawSprite; }
+    ShadeSprite* getJuiceShade() const { return juiceShade; }
+    MyScribbleTouchNode* getEatCanvas() const { return eatCanvas; }
+    engine::ControlButton* getDrinkAgainButton() const { return drinkAgainButton; }
+    Dialog* getFavoriteDialog() const { return favoriteDialog; }
+    bool getIsDrunk() const { return isDrunk; }
+    bool getIsDrinking() const { return isDrinking; }
+    unsigned getDrinkSoundId() const { return drinkSoundId; }
+    float getLastShare() const { return lastShare; }
+
+private:
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    bool isOnStrawMouth(engine::Touch* touch) const;
+    void stopDrinking();
+    void onDrinkFinished();
+    void bite(const engine::Vec2& at);
+    Dialog* openDialog(const char* text, DialogType type, int tag);
+    void closeDialog(Dialog*& which);
+
+    engine::Layer* containerLayer = nullptr;
+    engine::Sprite* strawSprite = nullptr;
+    ShadeSprite* juiceShade = nullptr;
+    MyScribbleTouchNode* eatCanvas = nullptr;
+    Dialog* favoriteDialog = nullptr;
+    engine::ControlButton* drinkAgainButton = nullptr;
+    bool isDrunk = false;
+    unsigned drinkSoundId = 0;
+    bool isDrinking = false;
+    float lastShare = 0;
+};

@@ -1,0 +1,282 @@
+// The share-and-eat scene on the content pack, reached through the
+// decoration scene's Next as a child would: drinking through the straw in
+// several touches, sliding off, the drunk state, biting with its sound and
+// crumbs, the eaten share, drink again, home and the back key with yes and
+// no, previous, the e-mail picture and the favourite notice.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "2d/Transition.h"
+#include "Items/Scribble/MyScribbleTouchNode.h"
+#include "base/Director.h"
+#include "frame/DaxVisibleRect.h"
+#include "frame/FavoriteManager.h"
+#include "frame/FileUtility.h"
+#include "frame/GameController.h"
+#include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "scenes/DecorationLayer.h"
+#include "scenes/DecorationShareLayer.h"
+#include "support/CaseName.h"
+#include "support/GameHarness.h"
+#include "support/StandInHost.h"
+#include "ui/ControlButton.h"
+#include "widgets/FillMaterialModel.h"
+#include "widgets/ShadeSprite.h"
+
+using namespace engine;
+using frosttest::GameHarness;
+
+namespace {
+
+Node* rootLayer(Scene* scene) {
+    if (auto* fade = dynamic_cast<TransitionScene*>(scene)) scene = fade->getInScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return scene->getChildren().front();
+}
+
+class ShareScene : public ::testing::Test {
+protected:
+    static GameHarness::Options quick() {
+        GameHarness::Options o;
+        o.draw = false;
+        return o;
+    }
+    std::unique_ptr<GameHarness> game = std::make_unique<GameHarness>(quick());
+    std::unique_ptr<frosttest::StandInHost> host;
+    DecorationLayer* decoration = nullptr;
+    FillMaterialModel* sprinkles = nullptr;
+
+    void SetUp() override {
+        game->frame();
+        host = std::make_unique<frosttest::StandInHost>(game->dir().file(""));
+        RefPtr<Image> juice(new Image());
+        juice->release();
+        ASSERT_TRUE(juice->initWithImageFile("pickjuice/yeti.png"));
+        ASSERT_TRUE(juice->saveToFile(FileUtils::getInstance()->getWritablePath() + "MyJuice.png", false));
+
+        GameController::getInstance()->enterDecorationScene();
+        game->advance(2.5f);
+        decoration = dynamic_cast<DecorationLayer*>(rootLayer(game->topScene()));
+        ASSERT_NE(decoration, nullptr);
+        decoration->categoryClicked(0, nullptr, 0);
+        decoration->categoryDetailClicked(0, nullptr, 3);
+        sprinkles = dynamic_cast<FillMaterialModel*>(decoration->getFoodLayer()->getChildren().at(0));
+        decoration->nextClicked(decoration->getNextBtn());
+        game->frame();
+        ASSERT_NE(share(), nullptr);
+        game->clearAudioCalls();
+    }
+    void TearDown() override {
+        game.reset();
+        host.reset();
+    }
+
+    DecorationShareLayer* share() const { return dynamic_cast<DecorationShareLayer*>(rootLayer(game->topScene())); }
+    Vec2 mouth() const {
+        Sprite* straw = share()->getStrawSprite();
+        return straw->convertToWorldSpace(Vec2(76, 565));
+    }
+    void tapNode(Node* node) {
+        ASSERT_NE(node, nullptr);
+        const Size s = node->getContentSize();
+        game->headless().tap(node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
+    }
+    void drink(float seconds) {
+        game->headless().press(mouth());
+        game->advance(seconds);
+        game->headless().release(mouth());
+    }
+    int calls(const std::string& call, const std::string& arg = "") const {
+        int n = 0;
+        for (const auto& c : game->audioCalls())
+            if (c.call == call && (arg.empty() || c.arg.find(arg) != std::string::npos)) ++n;
+        return n;
+    }
+    float level() const { return share()->getJuiceShade()->getSrcSprite()->getPositionY(); }
+};
+
+TEST_F(ShareScene, TheDrinkIsRebuiltWithTheToppingsOnTheEatingCanvas) {
+    DecorationShareLayer* l = share();
+    EXPECT_FALSE(l->getDrinkAgainButton()->isVisible());
+    EXPECT_TRUE(l->getHomeBtn()->isVisible());
+    EXPECT_TRUE(l->getEmailBtn()->isVisible());
+    EXPECT_TRUE(l->getFavoriteBtn()->isVisible());
+    EXPECT_TRUE(l->getPreviousBtn()->isVisible());
+    EXPECT_FALSE(l->getNextBtn()->isVisible());
+    EXPECT_GT(l->getEatCanvas()->getTargetPixelCount(), 1000) << "the sprinkles are there to eat";
+    EXPECT_EQ(l->getEatCanvas()->getLocalZOrder(), 5);
+    EXPECT_EQ(l->getJuiceShade()->getLocalZOrder(), 3);
+    EXPECT_FLOAT_EQ(l->getJuiceShade()->getScale(), 1.24f);
+    // The canvas holds the whole food picture: nothing eaten yet.
+    game->advance(2.6f);
+    EXPECT_TRUE(game->log().contains("Percent:0.000000"));
+}
+
+TEST_F(ShareScene, DrinkingAddsUpOverTouchesToFivePointEightSeconds) {
+    DecorationShareLayer* l = share();
+    const float full = level();
+    game->headless().press(mouth());
+    EXPECT_TRUE(l->getIsDrinking());
+    EXPECT_EQ(calls("playEffect", "sound/drink.mp3"), 1);
+    EXPECT_NE(l->getDrinkSoundId(), 0u);
+    game->advance(2);
+    game->headless().release(mouth());
+    EXPECT_FALSE(l->getIsDrinking());
+    EXPECT_EQ(l->getDrinkSoundId(), 0u);
+    EXPECT_EQ(calls("stopEffect"), 1);
+    const float afterFirst = level();
+    EXPECT_NEAR(full - afterFirst, 2 * 75 * 1.0f, 4) << "75 points a second";
+    game->advance(1);
+    EXPECT_FLOAT_EQ(level(), afterFirst) << "stays where it stopped";
+
+    drink(1.5f);
+    drink(2.0f);
+    EXPECT_FALSE(l->getIsDrunk()) << "5.5 s so far";
+    EXPECT_FALSE(l->getDrinkAgainButton()->isVisible());
+    drink(0.4f);
+    EXPECT_TRUE(l->getIsDrunk());
+    EXPECT_TRUE(l->getDrinkAgainButton()->isVisible());
+    EXPECT_TRUE(game->log().contains("Drank Done"));
+
+    // Drunk is final: the mouth plays nothing, a bite still bites.
+    const int drinks = calls("playEffect", "sound/drink.mp3");
+    drink(0.5f);
+    EXPECT_EQ(calls("playEffect", "sound/drink.mp3"), drinks);
+    game->headless().tap(Vec2(150, 300));
+    EXPECT_EQ(calls("playEffect", "sound/eat.mp3"), 1);
+}
+
+TEST_F(ShareScene, SlidingOffTheMouthStopsAndSlidingBackDoesNotRestart) {
+    DecorationShareLayer* l = share();
+    game->headless().press(mouth());
+    game->advance(0.5f);
+    game->headless().move(mouth() + Vec2(-150, 0));
+    EXPECT_FALSE(l->getIsDrinking());
+    EXPECT_FALSE(l->getJuiceShade()->getIsRunning());
+    EXPECT_EQ(calls("stopEffect"), 1);
+    const float stopped = level();
+    game->headless().move(mouth());
+    game->advance(1);
+    EXPECT_FALSE(l->getIsDrinking());
+    EXPECT_FLOAT_EQ(level(), stopped);
+    game->headless().release(mouth());
+    EXPECT_EQ(calls("playEffect", "sound/drink.mp3"), 1);
+}
+
+TEST_F(ShareScene, RubbingBitesWithSoundAndCrumbsAndTheShareGrows) {
+    DecorationShareLayer* l = share();
+    const Vec2 at = sprinkles->getPosition();
+    game->headless().press(at);
+    EXPECT_EQ(calls("playEffect", "sound/eat.mp3"), 1);
+    Node* crumbs = l->getChildByName("Crumbs");
+    ASSERT_NE(crumbs, nullptr);
+    EXPECT_EQ(crumbs->getLocalZOrder(), DecorationShareLayer::kCrumbsZOrder);
+    for (int i = 1; i <= 20; ++i) game->headless().move(at + Vec2(-100 + 10 * i, (i % 2) * 40 - 20));
+    game->headless().release(at);
+    EXPECT_FALSE(l->getIsDrinking());
+    game->advance(2.6f);
+    EXPECT_GT(l->getLastShare(), 0.05f);
+    EXPECT_LT(l->getLastShare(), 1.0f);
+    game->advance(3);
+    EXPECT_EQ(l->getChildByName("Crumbs"), nullptr) << "the crumbs go when done";
+}
+
+TEST_F(ShareScene, DrinkAgainBuildsAFreshFullDrinkOverTheDecoration) {
+    drink(6);
+    DecorationShareLayer* old = share();
+    ASSERT_TRUE(old->getDrinkAgainButton()->isVisible());
+    tapNode(old->getDrinkAgainButton());
+    game->frame();
+    DecorationShareLayer* fresh = share();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_FALSE(fresh->getIsDrunk());
+    EXPECT_FALSE(fresh->getJuiceShade()->getIsEnded());
+    EXPECT_EQ(Director::getInstance()->getSceneStack().size(), 2u) << "still over the decoration scene";
+}
+
+struct LeaveCase {
+    const char* name;
+    bool backKey;  // else the home button
+    bool yes;
+};
+
+class ShareLeaveTest : public ShareScene, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(ShareLeaveTest, StartOverAsksAndYesGoesHome) {
+    const LeaveCase& c = GetParam();
+    DecorationShareLayer* l = share();
+    if (c.backKey) game->key(6);
+    else tapNode(l->getHomeBtn());
+    ASSERT_NE(l->getDialog(), nullptr);
+    EXPECT_EQ(l->getDialog()->getTag(), c.backKey ? BaseLayer::kBackDialogTag : DecorationShareLayer::kHomeTag);
+    tapNode(c.yes ? l->getDialog()->getYesButton() : l->getDialog()->getNoButton());
+    EXPECT_EQ(l->getDialog(), nullptr);
+    game->advance(GameController::kFadeDuration + 0.1f);
+    Node* root = rootLayer(game->topScene());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getName(), c.yes ? "HomeLayer" : "DecorationShareLayer");
+    if (c.yes) {
+        EXPECT_EQ(Director::getInstance()->getSceneStack().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ShareLeaveTest,
+                         ::testing::Values(LeaveCase{"home_yes", false, true}, LeaveCase{"home_no", false, false},
+                                           LeaveCase{"back_key_yes", true, true},
+                                           LeaveCase{"back_key_no", true, false}),
+                         frosttest::CaseName{});
+
+TEST_F(ShareScene, PreviousReturnsToDecoratingWithTheItemsTouchableAgain) {
+    EXPECT_FALSE(sprinkles->getEnable());
+    tapNode(share()->getPreviousBtn());
+    EXPECT_EQ(calls("playEffect", "sound/previous.mp3"), 1);
+    EXPECT_TRUE(sprinkles->getEnable());
+    game->frame();
+    EXPECT_EQ(rootLayer(game->topScene()), decoration);
+    // A second Next overwrites the pictures with the item where it now is.
+    sprinkles->setPosition(sprinkles->getPosition() + Vec2(0, -100));
+    decoration->nextClicked(decoration->getNextBtn());
+    game->frame();
+    ASSERT_NE(share(), nullptr);
+    EXPECT_GT(share()->getEatCanvas()->getTargetPixelCount(), 1000);
+}
+
+TEST_F(ShareScene, EmailWritesThePictureThenAsksTheHost) {
+    tapNode(share()->getEmailBtn());
+    const std::string path = DecorationShareLayer::emailPicturePath();
+    RefPtr<Image> picture(new Image());
+    picture->release();
+    ASSERT_TRUE(picture->initWithImageFile(path));
+    const Size real = DaxVisibleRect::getRealDesignSize();
+    EXPECT_EQ(picture->getWidth(), static_cast<int>(real.width));
+    EXPECT_EQ(picture->getHeight(), static_cast<int>(real.height));
+    EXPECT_TRUE(host->mails.empty()) << "asked a frame later";
+    game->advance(0.2f);
+    ASSERT_EQ(host->mails.size(), 1u);
+    EXPECT_EQ(host->mails[0].subject, "Check out my Slushy");
+    EXPECT_EQ(host->mails[0].filePath, path);
+    EXPECT_EQ(host->mails[0].body.back(), '\n');
+}
+
+TEST_F(ShareScene, FavouriteSavesAPictureAndShowsTheNoticeEachTime) {
+    for (int round = 1; round <= 2; ++round) {
+        tapNode(share()->getFavoriteBtn());
+        ASSERT_NE(share()->getFavoriteDialog(), nullptr) << round;
+        EXPECT_EQ(share()->getFavoriteDialog()->getTag(), DecorationShareLayer::kFavoriteTag);
+        tapNode(share()->getFavoriteDialog()->getOkButton());
+        EXPECT_EQ(share()->getFavoriteDialog(), nullptr);
+        game->advance(0.01f);
+    }
+    std::vector<std::string> pictures, thumbnails;
+    FavoriteManager::getInstance()->obtainFavoritePaths(pictures, thumbnails, DecorationShareLayer::kFavoriteDir);
+    EXPECT_EQ(pictures.size(), 2u) << "a second save is a second picture";
+}
+
+}  // namespace

@@ -21,8 +21,8 @@
 #include "Items/Scribble/MyScribbleTouchNode.h"
 #include "engine.h"
 #include "frame/DaxVisibleRect.h"
-#include "renderer/GL.h"
 #include "frame/GameController.h"
+#include "renderer/GL.h"
 #include "scenes/DecorationLayer.h"
 #include "support/GameHarness.h"
 #include "widgets/FillMaterialModel.h"
@@ -46,8 +46,8 @@ DecorationLayer* decorationWith(int items) {
         layer->categoryDetailClicked(category, nullptr, i % 19);
         Layer* into = category == 2 ? layer->getStickerLayer() : layer->getFoodLayer();
         Node* item = into->getChildren().back();
-        item->setPosition(item->getPosition() + Vec2(static_cast<float>((i * 37) % 300 - 150),
-                                                     static_cast<float>((i * 53) % 400 - 200)));
+        item->setPosition(item->getPosition() +
+                          Vec2(static_cast<float>((i * 37) % 300 - 150), static_cast<float>((i * 53) % 400 - 200)));
         item->setRotation(static_cast<float>(i * 23 % 360));
     }
     game->advance(1.2f);  // tips hidden: the idle look

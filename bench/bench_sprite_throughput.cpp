@@ -3,14 +3,16 @@
 // 300 frames after a warm-up, on two back-ends:
 //   offscreen  ours: the headless EGL view; the peer: SDL's offscreen driver
 //   window     both in an SDL window under Xvfb (started here when no DISPLAY)
-// Each run is a fresh process. Printed per frame: wall time, the main
+// Each run is a fresh process, both sides with the same number of llvmpipe
+// rasteriser threads (LP_NUM_THREADS; --threads, default one per core: the
+// headless view otherwise draws on one thread, see GLViewHeadless). Printed per frame: wall time, the main
 // thread's CPU time, the whole process's CPU time (rasteriser threads
 // included), and the ratios peer/ours (above 1: ours is ahead). Then the
 // sprites that fit in a 60 Hz frame (a line through the two largest counts)
 // and the main thread's submit cost per sprite with 1-pixel sprites, where
 // filling costs nothing.
 //
-//   bench_sprite_throughput [--backends=offscreen,window] [--counts=500,2000,8000] [--frames=300]
+//   bench_sprite_throughput [--backends=offscreen,window] [--counts=500,2000,8000] [--frames=300] [--threads=N]
 //   bench_sprite_throughput --child=ours|peer --backend=B --count=N --frames=F --side=S
 #include <SDL.h>
 #include <sys/resource.h>
@@ -133,10 +135,11 @@ std::string capture(const std::string& command) {
 }
 
 std::string self;
+int threads = 0;
 
 Figures measure(const std::string& who, const std::string& backend, int n, int frames, int side) {
-    std::string env, command;
-    if (backend == "offscreen" && who == "peer") env = "SDL_VIDEODRIVER=offscreen ";
+    std::string env = "LP_NUM_THREADS=" + std::to_string(threads) + " ", command;
+    if (backend == "offscreen" && who == "peer") env += "SDL_VIDEODRIVER=offscreen ";
     if (who == "ours")
         command = self + " --child=ours --backend=" + backend + " --count=" + std::to_string(n) +
                   " --frames=" + std::to_string(frames) + " --side=" + std::to_string(side);
@@ -196,6 +199,7 @@ int main(int argc, char** argv) {
         else if (a.rfind("--count=", 0) == 0) count = std::atoi(value("--count=").c_str());
         else if (a.rfind("--frames=", 0) == 0) frames = std::atoi(value("--frames=").c_str());
         else if (a.rfind("--side=", 0) == 0) side = std::atoi(value("--side=").c_str());
+        else if (a.rfind("--threads=", 0) == 0) threads = std::atoi(value("--threads=").c_str());
     }
     if (child == "ours") return runOurs(backend, count, frames, static_cast<float>(side));
 
@@ -204,9 +208,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     double load[3] = {};
+    if (threads <= 0) threads = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     if (getloadavg(load, 3) > 0)
-        std::printf("machine load %.1f %.1f %.1f on %ld cores\n", load[0], load[1], load[2],
-                    sysconf(_SC_NPROCESSORS_ONLN));
+        std::printf("machine load %.1f %.1f %.1f on %ld cores; %d llvmpipe threads each side\n", load[0], load[1],
+                    load[2], sysconf(_SC_NPROCESSORS_ONLN), threads);
     std::printf("%-9s %6s | %9s %9s %5s | %9s %9s %5s | %9s %9s %9s | %5s %5s\n", "back-end", "N", "ours ms", "peer ms",
                 "ratio", "ours cpu", "peer cpu", "ratio", "ours main", "peer main", "ratio", "calls", "peer");
     const std::vector<int> ns = intList(counts);

@@ -148,8 +148,8 @@ TEST(MonkeySoak, RandomPlayNeverCrashesLosesCoinsOrPilesUpScenes) {
     }
     std::string names;
     for (const auto& n : visited) names += " " + n;
-    std::printf("monkey done: %ld s of play, %d restart(s) after the exit dialog; scenes visited (%zu):%s\n",
-                seconds, restarts, visited.size(), names.c_str());
+    std::printf("monkey done: %ld s of play, %d restart(s) after the exit dialog; scenes visited (%zu):%s\n", seconds,
+                restarts, visited.size(), names.c_str());
     // A monkey that never got past the first scene tested nothing; a
     // full-length run gets everywhere.
     EXPECT_GE(visited.size(), 3u) << names;

@@ -31,27 +31,16 @@
 
 using namespace engine;
 using frosttest::GameHarness;
+using frosttest::rootLayer;
 
 namespace {
 
 constexpr float kIntroSeconds = 8.3f;  // slide, pause, tip blink; then machine 0 takes taps
 const Vec2 kCentreMachine(320, 700);
 
-Node* rootLayer(Scene* scene) {
-    if (auto* fade = dynamic_cast<TransitionScene*>(scene)) scene = fade->getInScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return scene->getChildren().front();
-}
-
 class JuiceScene : public ::testing::Test {
 protected:
-    // Long timelines: frames are not drawn (captures still draw what they read).
-    static GameHarness::Options quick() {
-        GameHarness::Options o;
-        o.draw = false;
-        return o;
-    }
-    std::unique_ptr<GameHarness> game = std::make_unique<GameHarness>(quick());
+    std::unique_ptr<GameHarness> game = std::make_unique<GameHarness>(GameHarness::undrawn());
 
     void SetUp() override {
         CollectJuiceLayer::smokeFrameCounter() = 0;

@@ -32,14 +32,9 @@
 
 using namespace engine;
 using frosttest::GameHarness;
+using frosttest::rootLayer;
 
 namespace {
-
-Node* rootLayer(Scene* scene) {
-    if (auto* fade = dynamic_cast<TransitionScene*>(scene)) scene = fade->getInScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return scene->getChildren().front();
-}
 
 std::string writable(const std::string& name) { return FileUtils::getInstance()->getWritablePath() + name; }
 

@@ -31,23 +31,13 @@
 
 using namespace engine;
 using frosttest::GameHarness;
+using frosttest::rootLayer;
 
 namespace {
 
-Node* rootLayer(Scene* scene) {
-    if (auto* fade = dynamic_cast<TransitionScene*>(scene)) scene = fade->getInScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return scene->getChildren().front();
-}
-
 class ShareScene : public ::testing::Test {
 protected:
-    static GameHarness::Options quick() {
-        GameHarness::Options o;
-        o.draw = false;
-        return o;
-    }
-    std::unique_ptr<GameHarness> game = std::make_unique<GameHarness>(quick());
+    std::unique_ptr<GameHarness> game = std::make_unique<GameHarness>(GameHarness::undrawn());
     std::unique_ptr<frosttest::StandInHost> host;
     DecorationLayer* decoration = nullptr;
     FillMaterialModel* sprinkles = nullptr;

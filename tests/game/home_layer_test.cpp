@@ -31,6 +31,7 @@
 using namespace engine;
 using frosttest::AudioCall;
 using frosttest::GameHarness;
+using frosttest::rootLayer;
 
 namespace {
 
@@ -40,12 +41,6 @@ struct RecordingHost : SystemFunctionHost {
     void showMoreGame() override { ++moreGames; }
     void doNewsBlast() override { ++newsBlasts; }
 };
-
-Node* rootLayer(Scene* scene) {
-    if (auto* fade = dynamic_cast<TransitionScene*>(scene)) scene = fade->getInScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return scene->getChildren().front();
-}
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

@@ -23,16 +23,11 @@
 using namespace engine;
 using frosttest::AudioCall;
 using frosttest::GameHarness;
+using frosttest::rootLayer;
 
 namespace {
 
 // The root layer of a scene, looking through a fade to the scene coming in.
-Node* rootLayer(Scene* scene) {
-    if (auto* fade = dynamic_cast<TransitionScene*>(scene)) scene = fade->getInScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return scene->getChildren().front();
-}
-
 // Boots the game on the content pack with a home factory that counts the
 // home scenes made, so "entered once" is seen directly.
 class LoadingScene : public ::testing::Test {

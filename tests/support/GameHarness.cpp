@@ -1,5 +1,7 @@
 #include "support/GameHarness.h"
 
+#include "2d/Transition.h"
+
 #include "2d/Scene.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
@@ -99,6 +101,12 @@ std::string GameHarness::lastAudioArg(const std::string& call) const {
     for (auto it = _audio.rbegin(); it != _audio.rend(); ++it)
         if (it->call == call) return it->arg;
     return "";
+}
+
+Node* rootLayer(Scene* scene) {
+    if (auto* fade = dynamic_cast<TransitionScene*>(scene)) scene = fade->getInScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return scene->getChildren().front();
 }
 
 }  // namespace frosttest

@@ -28,6 +28,10 @@ struct AudioCall {
     bool operator==(const AudioCall& o) const { return call == o.call && arg == o.arg; }
 };
 
+// The root layer of a scene (its first child); during a fade, the incoming
+// scene's. Null when there is none.
+engine::Node* rootLayer(engine::Scene* scene);
+
 class GameHarness {
 public:
     struct Options {
@@ -43,6 +47,12 @@ public:
 
     GameHarness();
     explicit GameHarness(const Options& options);
+    // Options for long timelines: frames are not drawn (captures still draw).
+    static Options undrawn() {
+        Options o;
+        o.draw = false;
+        return o;
+    }
     ~GameHarness();
 
     // The folder of the game's own test fixtures (tests/fixtures/game).

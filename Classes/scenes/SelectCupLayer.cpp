@@ -78,52 +78,22 @@ bool SelectCupLayer::init() {
     }
     GameController::getInstance()->setCupSelectedIndex(0);
 
-    const ButtonSpec random[] = {
-        {&randomBtn, "ui/icon/use_5.png", "RandomSelectBtn", {540, 820}, BorderRight, BorderTop}};
-    addButtonTable(random, 1, [this](Ref* sender, int event) { btnClicked(sender, event); });
-    setRandomEnabled(false);  // until the intro glide is over
-    showNextBtn();
+    addChoosingButtons();
     return true;
 }
 
 void SelectCupLayer::createCupListView() {
-    cupCount = static_cast<int>(DataContainer::getInstance()->getCupsInfo().size());
-    firstCupInView = cupCount;
-    cupAdapter = IconStrip::makeAdapter("selectcup/icon_cup/cup_%d.png", cupCount);
-    cupGrid = IconStrip::makeStrip(Size(113, 744), 744 - 189, "cup");
-    if (!cupGrid || !cupAdapter) return;
-    DaxVisibleRect::setPositionAdapted(cupGrid, 86, 520, BorderNone, BorderNone);
-    cupGrid->setAdapter(cupAdapter);
-    cupGrid->setItemClickCall([this](int tag, MenuItem* item, int index) { cupsClickedCallBack(tag, item, index); });
-    cupGrid->setScrollCallback(this);
-    cupGrid->getScrollView()->setBounceable(false);
-    addLocksToItems();
-    addChild(cupGrid, 1);
-    IconStrip::runIntro(
-        cupGrid, [this] { setRandomEnabled(false); }, [this] { setRandomEnabled(true); });
-}
-
-void SelectCupLayer::addLocksToItems() { ItemUnlockManager::getInstance()->addLockBadges(cupGrid); }
-
-void SelectCupLayer::setRandomEnabled(bool enabled) {
-    if (randomBtn) randomBtn->setEnabled(enabled);
+    buildStrip("selectcup/icon_cup/cup_%d.png", static_cast<int>(DataContainer::getInstance()->getCupsInfo().size()),
+               Size(113, 744), 744 - 189, "cup", Vec2(86, 520), 1);
 }
 
 void SelectCupLayer::cupsClickedCallBack(int, MenuItem* item, int index) {
     log("Cup Index: %d", index);
-    if (item && ItemUnlockManager::hasLockBadge(item)) {
-        closeDialog();
-        dialog = ItemUnlockManager::openUnlockConfirmation(this, this, kUnlockDialogTag, index);
-        return;
-    }
-    setRandomEnabled(false);
-    if (changing) return;
-    changeCup(index);
+    choose(item, index);
 }
 
-void SelectCupLayer::changeCup(int index) {
-    changing = true;
-    selectedIndex = index;
+void SelectCupLayer::changeItem(int index) {
+    beginChange(index);
     runAction(Sequence::create(CallFunc::create([this] {
                                    SoundPlayer::playEffectByFile("sound/cupdown.mp3", false);
                                    desk->runAction(MoveBy::create(kDeskMove, Vec2(0, -kDeskRise)));
@@ -142,51 +112,7 @@ void SelectCupLayer::changeCup(int index) {
                                    SoundPlayer::playEffectByFile("sound/cupup.mp3", false);
                                    desk->runAction(MoveBy::create(kDeskMove, Vec2(0, kDeskRise)));
                                }),
-                               DelayTime::create(kChangeGap), CallFunc::create([this] {
-                                   changing = false;
-                                   setRandomEnabled(true);
-                                   if (boughtDuringChange >= 0)
-                                       cupsClickedCallBack(0, nullptr, std::exchange(boughtDuringChange, -1));
-                               }),
-                               nullptr));
-}
-
-void SelectCupLayer::btnClicked(Ref* sender, int) {
-    auto* node = dynamic_cast<Node*>(sender);
-    if (!node || node->getName() != "RandomSelectBtn") return;
-    GameController* controller = GameController::getInstance();
-    const int coins = controller->getCoinsCount();
-    if (coins < IconStrip::kRandomPrice) {
-        closeDialog();
-        dialog = ItemUnlockManager::openNotEnoughCoins(this, this, kNotEnoughDialogTag);
-        return;
-    }
-    if (changing || !cupGrid) return;
-    SoundPlayer::playEffectByFile("sound/unlock.mp3", false);
-    controller->setCoinsCount(coins - IconStrip::kRandomPrice);
-    setCoinCount(coins - IconStrip::kRandomPrice);
-
-    const int r = IconStrip::pickRandom(cupCount);
-    log("random------>%d", r);
-    runAction(Sequence::create(
-        CallFunc::create([this, r] {
-            cupGrid->setLock(true);
-            log("random:%d firstCupInView:%d index:%d", r, firstCupInView, cupCount - firstCupInView);
-            firstCupInView = IconStrip::slideTo(cupGrid, r, firstCupInView, cupCount);
-            cupsClickedCallBack(0, nullptr, r);
-        }),
-        DelayTime::create(IconStrip::kRandomLock), CallFunc::create([this] { cupGrid->setLock(false); }), nullptr));
-}
-
-void SelectCupLayer::onScrolling(float, float) { setRandomEnabled(false); }
-
-void SelectCupLayer::onScrollEnd(float x, float y) {
-    if (!cupGrid) return;
-    const Vec2 d = cupGrid->getDistanceOfTwoMenuItems();
-    firstCupInView = IconStrip::firstInViewAt(cupGrid, y);
-    logWithTag(LogLevel::Debug, kTag, "---offsetX:%f,offsetY:%f---   indexX:%d,indexY:%d    index:%d", x, y,
-               d.x > 0 ? static_cast<int>(x / d.x) : 0, d.y > 0 ? static_cast<int>(y / d.y) : 0, firstCupInView);
-    if (!changing) setRandomEnabled(true);
+                               DelayTime::create(kChangeGap), CallFunc::create([this] { changeDone(); }), nullptr));
 }
 
 void SelectCupLayer::onEnter() {
@@ -198,53 +124,9 @@ void SelectCupLayer::onEnter() {
     SoundPlayer::playEffectByFile("sound/cupup.mp3", false);
 }
 
-void SelectCupLayer::onExit() {
-    NotificationCenter::getInstance()->removeAllObservers(this);
-    BaseLayer::onExit();
-}
-
 void SelectCupLayer::nextClicked(Ref* sender) {
     BaseLayer::nextClicked(sender);
     GameController::getInstance()->setCupSelectedIndex(selectedIndex);
     GameController::getInstance()->enterSelectCupLidScene();
     log("Enter Select Cup Lid Scene");
 }
-
-// --- Dialog answers ------------------------------------------------------------------
-
-void SelectCupLayer::closeDialog() {
-    if (dialog) dialog->removeFromParentAndCleanup(true);
-    dialog = nullptr;
-}
-
-void SelectCupLayer::btnYesClicked(int tag, Ref* sender) {
-    switch (tag) {
-    case kBackDialogTag:
-        BaseLayer::btnYesClicked(tag, sender);
-        closeDialog();
-        goHome();
-        break;
-    case kUnlockDialogTag: {
-        const int index = ItemUnlockManager::indexOf(dialog);
-        closeDialog();
-        const bool paid = ItemUnlockManager::getInstance()->unlockWithCoins(this, cupGrid, index, [this, index] {
-            // Paid for: shown now, or once a running change is over.
-            if (changing) boughtDuringChange = index;
-            else cupsClickedCallBack(0, nullptr, index);
-        });
-        if (!paid) dialog = ItemUnlockManager::openNotEnoughCoins(this, this, kNotEnoughDialogTag);
-        break;
-    }
-    case kNotEnoughDialogTag:
-        closeDialog();
-        ItemUnlockManager::goEarnCoins();
-        break;
-    default: break;
-    }
-}
-
-void SelectCupLayer::btnNoClicked(int tag, Ref*) {
-    if (tag == kBackDialogTag || tag == kUnlockDialogTag || tag == kNotEnoughDialogTag) closeDialog();
-}
-
-void SelectCupLayer::btnOkClicked(int, Ref*) {}

@@ -78,53 +78,22 @@ bool SelectLidLayer::init() {
     GameController::getInstance()->setCupLidSelectedIndex(0);
 
     createCupLidsListView();
-
-    const ButtonSpec random[] = {
-        {&randomBtn, "ui/icon/use_5.png", "RandomSelectBtn", {540, 820}, BorderRight, BorderTop}};
-    addButtonTable(random, 1, [this](Ref* sender, int event) { btnClicked(sender, event); });
-    setRandomEnabled(false);  // until the intro glide is over
-    showNextBtn();
+    addChoosingButtons();
     return true;
 }
 
 void SelectLidLayer::createCupLidsListView() {
-    lidCount = static_cast<int>(DataContainer::getInstance()->getLidsInfo().size());
-    firstLidInView = lidCount;
-    lidAdapter = IconStrip::makeAdapter("selectlid/icon_lid/lid_%d.png", lidCount);
-    lidGrid = IconStrip::makeStrip(Size(150, 644), 644 - 88, "lid");
-    if (!lidGrid || !lidAdapter) return;
-    DaxVisibleRect::setPositionAdapted(lidGrid, 96, 520, BorderNone, BorderNone);
-    lidGrid->setAdapter(lidAdapter);
-    lidGrid->setItemClickCall([this](int tag, MenuItem* item, int index) { cupLidClickedCallBack(tag, item, index); });
-    lidGrid->setScrollCallback(this);
-    lidGrid->getScrollView()->setBounceable(false);
-    addLocksToItems();
-    addChild(lidGrid, 2);
-    IconStrip::runIntro(
-        lidGrid, [this] { setRandomEnabled(false); }, [this] { setRandomEnabled(true); });
-}
-
-void SelectLidLayer::addLocksToItems() { ItemUnlockManager::getInstance()->addLockBadges(lidGrid); }
-
-void SelectLidLayer::setRandomEnabled(bool enabled) {
-    if (randomBtn) randomBtn->setEnabled(enabled);
+    buildStrip("selectlid/icon_lid/lid_%d.png", static_cast<int>(DataContainer::getInstance()->getLidsInfo().size()),
+               Size(150, 644), 644 - 88, "lid", Vec2(96, 520), 2);
 }
 
 void SelectLidLayer::cupLidClickedCallBack(int, MenuItem* item, int index) {
     log("Cup Lid Index: %d", index);
-    if (item && ItemUnlockManager::hasLockBadge(item)) {
-        closeDialog();
-        dialog = ItemUnlockManager::openUnlockConfirmation(this, this, kUnlockDialogTag, index);
-        return;
-    }
-    setRandomEnabled(false);
-    if (changing) return;
-    changeLid(index);
+    choose(item, index);
 }
 
-void SelectLidLayer::changeLid(int index) {
-    changing = true;
-    selectedIndex = index;
+void SelectLidLayer::changeItem(int index) {
+    beginChange(index);
     // From the lid's lower-left corner to the right edge of the real screen.
     const float dx = lid ? DaxVisibleRect::getRealDesignSize().width - lid->getBoundingBox().origin.x : 0;
     auto swing = [this](float by, float degrees) {
@@ -147,53 +116,7 @@ void SelectLidLayer::changeLid(int index) {
                                    SoundPlayer::playEffectByFile("sound/lidgo.mp3", false);
                                    swing(-dx, -kSwingDegrees);
                                }),
-                               DelayTime::create(kChangeGap), CallFunc::create([this] {
-                                   changing = false;
-                                   setRandomEnabled(true);
-                                   if (boughtDuringChange >= 0)
-                                       cupLidClickedCallBack(0, nullptr, std::exchange(boughtDuringChange, -1));
-                               }),
-                               nullptr));
-}
-
-void SelectLidLayer::btnClicked(Ref* sender, int) {
-    auto* node = dynamic_cast<Node*>(sender);
-    if (!node || node->getName() != "RandomSelectBtn") return;
-    GameController* controller = GameController::getInstance();
-    const int coins = controller->getCoinsCount();
-    if (coins < IconStrip::kRandomPrice) {
-        closeDialog();
-        dialog = ItemUnlockManager::openNotEnoughCoins(this, this, kNotEnoughDialogTag);
-        return;
-    }
-    if (changing || !lidGrid) return;
-    SoundPlayer::playEffectByFile("sound/unlock.mp3", false);
-    controller->setCoinsCount(coins - IconStrip::kRandomPrice);
-    setCoinCount(coins - IconStrip::kRandomPrice);
-
-    const int r = IconStrip::pickRandom(lidCount);
-    runAction(Sequence::create(CallFunc::create([this, r] {
-                                   lidGrid->setLock(true);
-                                   firstLidInView = IconStrip::slideTo(lidGrid, r, firstLidInView, lidCount);
-                                   cupLidClickedCallBack(0, nullptr, r);
-                               }),
-                               DelayTime::create(IconStrip::kRandomLock),
-                               CallFunc::create([this] { lidGrid->setLock(false); }), nullptr));
-}
-
-void SelectLidLayer::onScrolling(float, float) { setRandomEnabled(false); }
-
-void SelectLidLayer::onScrollEnd(float, float y) {
-    if (!lidGrid) return;
-    firstLidInView = IconStrip::firstInViewAt(lidGrid, y);
-    if (!changing) setRandomEnabled(true);
-}
-
-void SelectLidLayer::onEnter() { BaseLayer::onEnter(); }
-
-void SelectLidLayer::onExit() {
-    NotificationCenter::getInstance()->removeAllObservers(this);
-    BaseLayer::onExit();
+                               DelayTime::create(kChangeGap), CallFunc::create([this] { changeDone(); }), nullptr));
 }
 
 void SelectLidLayer::nextClicked(Ref* sender) {
@@ -202,42 +125,3 @@ void SelectLidLayer::nextClicked(Ref* sender) {
     log("Enter Collect Juice Scene");
     GameController::getInstance()->enterCollectJuiceScene();
 }
-
-// --- Dialog answers ------------------------------------------------------------------
-
-void SelectLidLayer::closeDialog() {
-    if (dialog) dialog->removeFromParentAndCleanup(true);
-    dialog = nullptr;
-}
-
-void SelectLidLayer::btnYesClicked(int tag, Ref* sender) {
-    switch (tag) {
-    case kBackDialogTag:
-        BaseLayer::btnYesClicked(tag, sender);
-        closeDialog();
-        goHome();
-        break;
-    case kUnlockDialogTag: {
-        const int index = ItemUnlockManager::indexOf(dialog);
-        closeDialog();
-        const bool paid = ItemUnlockManager::getInstance()->unlockWithCoins(this, lidGrid, index, [this, index] {
-            // Paid for: shown now, or once a running change is over.
-            if (changing) boughtDuringChange = index;
-            else cupLidClickedCallBack(0, nullptr, index);
-        });
-        if (!paid) dialog = ItemUnlockManager::openNotEnoughCoins(this, this, kNotEnoughDialogTag);
-        break;
-    }
-    case kNotEnoughDialogTag:
-        closeDialog();
-        ItemUnlockManager::goEarnCoins();
-        break;
-    default: break;
-    }
-}
-
-void SelectLidLayer::btnNoClicked(int tag, Ref*) {
-    if (tag == kBackDialogTag || tag == kUnlockDialogTag || tag == kNotEnoughDialogTag) closeDialog();
-}
-
-void SelectLidLayer::btnOkClicked(int, Ref*) {}

@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "renderer/GL.h"
+#include "renderer/GLProgram.h"
 
 namespace engine {
 
@@ -49,50 +50,10 @@ varying vec2 v_uv;
 void main() { gl_FragColor = vec4(texture2D(u_frame, v_uv).rgb, 1.0); }
 )";
 
-unsigned compileShader(GLenum kind, const char* source) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        logWithTag(LogLevel::Error, "glview", "window: a presenting shader does not compile: %s", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-unsigned linkProgram(const char* fragment) {
-    GLuint vs = compileShader(GL_VERTEX_SHADER, kQuadVertex), fs = compileShader(GL_FRAGMENT_SHADER, fragment);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "a_position");
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        logWithTag(LogLevel::Error, "glview", "window: a presenting program does not link");
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
-void drawQuad(unsigned program, float x0, float y0, float x1, float y1) {
-    glUniform4f(glGetUniformLocation(program, "u_quad"), x0, y0, x1, y1);
+void drawQuad(int quadLocation, float x0, float y0, float x1, float y1) {
+    glUniform4f(quadLocation, x0, y0, x1, y1);
     const float corners[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, corners);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
@@ -129,17 +90,20 @@ bool FramePresenter::init(int width, int height) {
         destroy();
         return false;
     }
-    _barsProgram = linkProgram(kBarsFragment);
-    _frameProgram = linkProgram(kFrameFragment);
+    _barsProgram = GLProgram::createWithByteArrays(kQuadVertex, kBarsFragment);
+    _frameProgram = GLProgram::createWithByteArrays(kQuadVertex, kFrameFragment);
     if (!_barsProgram || !_frameProgram) {
+        logWithTag(LogLevel::Error, "glview", "window: the presenting programs cannot be made");
         destroy();
         return false;
     }
-    _barsSize = glGetUniformLocation(_barsProgram, "u_size");
-    _barsCell = glGetUniformLocation(_barsProgram, "u_cell");
-    _barsShown = glGetUniformLocation(_barsProgram, "u_shown");
-    glUseProgram(_frameProgram);
-    glUniform1i(glGetUniformLocation(_frameProgram, "u_frame"), 0);
+    _barsQuad = _barsProgram->getUniformLocation("u_quad");
+    _barsSize = _barsProgram->getUniformLocation("u_size");
+    _barsCell = _barsProgram->getUniformLocation("u_cell");
+    _barsShown = _barsProgram->getUniformLocation("u_shown");
+    _frameQuad = _frameProgram->getUniformLocation("u_quad");
+    _frameProgram->use();
+    glUniform1i(_frameProgram->getUniformLocation("u_frame"), 0);
     glUseProgram(0);
     _frameSize = Size(static_cast<float>(width), static_cast<float>(height));
     return true;
@@ -149,9 +113,9 @@ void FramePresenter::destroy() {
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
     if (_texture) glDeleteTextures(1, &_texture);
     if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
-    if (_barsProgram) glDeleteProgram(_barsProgram);
-    if (_frameProgram) glDeleteProgram(_frameProgram);
-    _fbo = _texture = _depthStencil = _barsProgram = _frameProgram = 0;
+    _barsProgram = nullptr;
+    _frameProgram = nullptr;
+    _fbo = _texture = _depthStencil = 0;
     _frameSize = Size();
 }
 
@@ -181,19 +145,19 @@ void FramePresenter::present(const FrameFit& fit, int windowWidth, int windowHei
     const float top = static_cast<float>(windowHeight) - r.origin.y, bottom = top - r.size.height;
     const bool bars = r.size.width < windowWidth || r.size.height < windowHeight;
     if (bars || fit.isEmpty()) {
-        glUseProgram(_barsProgram);
+        _barsProgram->use();
         glUniform2f(_barsSize, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
         // About forty dots across the window's height, never smaller than 16 pixels apart.
         glUniform1f(_barsCell, std::max(16.0f, static_cast<float>(windowHeight) / 40));
         glUniform4f(_barsShown, left, bottom, right, top);
-        drawQuad(_barsProgram, -1, -1, 1, 1);
+        drawQuad(_barsQuad, -1, -1, 1, 1);
     }
     if (!fit.isEmpty()) {
         auto clipX = [&](float x) { return x / static_cast<float>(windowWidth) * 2 - 1; };
         auto clipY = [&](float y) { return y / static_cast<float>(windowHeight) * 2 - 1; };
-        glUseProgram(_frameProgram);
+        _frameProgram->use();
         glBindTexture(GL_TEXTURE_2D, _texture);
-        drawQuad(_frameProgram, clipX(left), clipY(bottom), clipX(right), clipY(top));
+        drawQuad(_frameQuad, clipX(left), clipY(bottom), clipX(right), clipY(top));
     }
 
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));

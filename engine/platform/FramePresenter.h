@@ -5,8 +5,10 @@
 // bars around it: a soft lavender-to-ice gradient with faint snow dots and a
 // light shadow under the picture. Captures read the frame, so they keep its
 // size whatever the window does.
+#include "base/Ref.h"
 #include "base/Types.h"
 #include "platform/FrameFit.h"
+#include "renderer/GLProgram.h"
 
 namespace engine {
 
@@ -31,8 +33,9 @@ public:
 
 private:
     unsigned _fbo = 0, _texture = 0, _depthStencil = 0;
-    unsigned _barsProgram = 0, _frameProgram = 0;
-    int _barsSize = -1, _barsCell = -1, _barsShown = -1;
+    RefPtr<GLProgram> _barsProgram, _frameProgram;
+    // Uniform locations, looked up once.
+    int _barsQuad = -1, _barsSize = -1, _barsCell = -1, _barsShown = -1, _frameQuad = -1;
     Size _frameSize;
 };
 

@@ -69,13 +69,9 @@ bool BigPictureLayer::initWithPicPath(const std::string& path) {
         {"favorite/btn_close.png", "CloseBtn", at + Vec2(0.5f * shown.width, 0.5f * shown.height)},
     };
     for (const Spec& spec : buttons) {
-        ControlButton* button = QuillHelper::getButton(spec.image, spec.image);
-        button->setZoomOnTouchDown(false);
-        button->setName(spec.name);
+        ControlButton* button = QuillHelper::getClickButton(
+            spec.image, spec.image, spec.name, this, [this](Ref* sender, int event) { btnClicked(sender, event); });
         button->setPosition(spec.at);
-        button->addTargetWithActionForControlEvents(
-            this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, int(event)); },
-            Control::EventType::TOUCH_UP_INSIDE);
         addChild(button, 1);
     }
     return true;

@@ -89,13 +89,9 @@ bool CollectJuiceLayer::init() {
     addCupAndLid();
     addJuiceInCup();
 
-    randomButton = QuillHelper::getButton("ui/icon/use_5.png", "ui/icon/use_5.png");
-    randomButton->setZoomOnTouchDown(false);
+    randomButton = QuillHelper::getClickButton("ui/icon/use_5.png", "ui/icon/use_5.png", "RandomSelectBtn", this,
+                                               [this](Ref* sender, int event) { btnClicked(sender, event); });
     DaxVisibleRect::setPositionAdapted(randomButton, 100, 850, BorderLeft, BorderTop);
-    randomButton->addTargetWithActionForControlEvents(
-        this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, static_cast<int>(event)); },
-        Control::EventType::TOUCH_UP_INSIDE);
-    randomButton->setName("RandomSelectBtn");
     addChild(randomButton, 10);
     randomButton->setEnabled(false);
     return true;

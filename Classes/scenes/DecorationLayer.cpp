@@ -94,13 +94,9 @@ bool DecorationLayer::init() {
     addChild(bgSprite, 0);
     controller->setDecBgFilePath(kDefaultBackground);
 
-    randomButton = QuillHelper::getButton("ui/icon/use_1.png", "ui/icon/use_1.png");
-    randomButton->setZoomOnTouchDown(false);
+    randomButton = QuillHelper::getClickButton("ui/icon/use_1.png", "ui/icon/use_1.png", "RandomSelectBtn", this,
+                                               [this](Ref* sender, int event) { btnClicked(sender, event); });
     DaxVisibleRect::setPositionAdapted(randomButton, 540, 680, BorderRight, BorderTop);
-    randomButton->addTargetWithActionForControlEvents(
-        this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, static_cast<int>(event)); },
-        Control::EventType::TOUCH_UP_INSIDE);
-    randomButton->setName("RandomSelectBtn");
     addChild(randomButton, 10);
 
     showCategory();
@@ -225,12 +221,9 @@ void DecorationLayer::categoryClicked(int, MenuItem*, int n) {
     DaxVisibleRect::setPositionAdapted(board, 90, 500, BorderLeft, BorderNone);
     addChild(board, 9);
 
-    ControlButton* reset = QuillHelper::getButton("ui/icon/btn_reset.png", "ui/icon/btn_reset.png");
-    reset->setZoomOnTouchDown(false);
-    reset->setName("ResetBtn");
-    reset->addTargetWithActionForControlEvents(
-        this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, static_cast<int>(event)); },
-        Control::EventType::TOUCH_UP_INSIDE);
+    ControlButton* reset =
+        QuillHelper::getClickButton("ui/icon/btn_reset.png", "ui/icon/btn_reset.png", "ResetBtn", this,
+                                    [this](Ref* sender, int event) { btnClicked(sender, event); });
     reset->setAnchorPoint(Vec2(0, 0.5f));
     reset->setPosition(Vec2(110, 400));
     board->addChild(reset, -1);

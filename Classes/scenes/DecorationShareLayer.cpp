@@ -98,14 +98,10 @@ bool DecorationShareLayer::init() {
     if (!bg) bg = Sprite::create("deco/bg.jpg");
     place(containerLayer, bg, DaxVisibleRect::getDesignCenter(), 0);
 
-    drinkAgainButton = QuillHelper::getButton("deco/drink_again.png", "deco/drink_again.png");
-    drinkAgainButton->setZoomOnTouchDown(false);
-    drinkAgainButton->addTargetWithActionForControlEvents(
-        this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, static_cast<int>(event)); },
-        Control::EventType::TOUCH_UP_INSIDE);
+    drinkAgainButton = QuillHelper::getClickButton("deco/drink_again.png", "deco/drink_again.png", "DrinkAgainBtn",
+                                                   this, [this](Ref* sender, int event) { btnClicked(sender, event); });
     DaxVisibleRect::setPositionAdapted(drinkAgainButton, kJuiceAt);
     addChild(drinkAgainButton, 10);
-    drinkAgainButton->setName("DrinkAgainBtn");
     drinkAgainButton->setVisible(false);
 
     showCupAndJuice();

@@ -92,13 +92,9 @@ void FavoriteLayer::addButtons() {
         {&editButton, kEditImage, "EditBtn", Vec2(upperRight.x - 60, upperRight.y - 100)},
     };
     for (const Spec& spec : specs) {
-        ControlButton* button = QuillHelper::getButton(spec.image, spec.image);
-        button->setZoomOnTouchDown(false);
-        button->setName(spec.name);
+        ControlButton* button = QuillHelper::getClickButton(
+            spec.image, spec.image, spec.name, this, [this](Ref* sender, int event) { btnClicked(sender, event); });
         button->setPosition(spec.at);
-        button->addTargetWithActionForControlEvents(
-            this, [this](Ref* sender, Control::EventType event) { btnClicked(sender, int(event)); },
-            Control::EventType::TOUCH_UP_INSIDE);
         addChild(button, 10);
         *spec.slot = button;
     }

@@ -103,14 +103,10 @@ bool GameLayer::init() {
     DaxVisibleRect::setPositionAdapted(bar, DaxVisibleRect::getDesignCenter().x, 180, BorderNone, BorderNone);
     addChild(bar, 0);
 
-    pauseButton = QuillHelper::getButton("minigame/pause.png", "minigame/pause.png");
-    pauseButton->setZoomOnTouchDown(false);
-    pauseButton->setName("PauseBtn");
+    pauseButton = QuillHelper::getClickButton("minigame/pause.png", "minigame/pause.png", "PauseBtn", this,
+                                              [this](Ref* sender, int event) { btnClicked(sender, event); });
     pauseButton->setMinimumTouchSize(touchsize::finger());
     DaxVisibleRect::setPositionAdapted(pauseButton, 45, 908, BorderLeft, BorderTop);
-    pauseButton->addTargetWithActionForControlEvents(
-        this, [this](Ref* sender, Control::EventType e) { btnClicked(sender, static_cast<int>(e)); },
-        Control::EventType::TOUCH_UP_INSIDE);
     addChild(pauseButton, 10);
 
     Sprite* clock = clockPicture = pictureOrEmpty("minigame/don.png");
@@ -156,12 +152,8 @@ void GameLayer::addNails() {
 void GameLayer::addThreeHammers() {
     std::vector<FiniteTimeAction*> intro;
     for (const ToolSpec& spec : kTools) {
-        ControlButton* button = QuillHelper::getButton(spec.normal, spec.pressed);
-        button->setZoomOnTouchDown(false);
-        button->setName(spec.name);
-        button->addTargetWithActionForControlEvents(
-            this, [this](Ref* sender, Control::EventType e) { btnClicked(sender, static_cast<int>(e)); },
-            Control::EventType::TOUCH_UP_INSIDE);
+        ControlButton* button = QuillHelper::getClickButton(
+            spec.normal, spec.pressed, spec.name, this, [this](Ref* sender, int event) { btnClicked(sender, event); });
         DaxVisibleRect::setPositionAdapted(button, -100, DaxVisibleRect::getDesignCenter().y, BorderNone, BorderNone);
         addChild(button, 10);
 

@@ -47,12 +47,9 @@ Sprite* addPicture(Node* parent, const std::string& image, const Vec2& at) {
 
 ControlButton* addButton(Node* parent, const std::string& image, const std::string& name, const Vec2& at,
                          const std::function<void(Ref*)>& onClick) {
-    ControlButton* button = QuillHelper::getButton(image, image);
-    button->setZoomOnTouchDown(false);
-    button->setName(name);
+    ControlButton* button =
+        QuillHelper::getClickButton(image, image, name, parent, [onClick](Ref* sender, int) { onClick(sender); });
     DaxVisibleRect::setPositionAdapted(button, at, BorderNone, BorderNone);
-    button->addTargetWithActionForControlEvents(
-        parent, [onClick](Ref* sender, Control::EventType) { onClick(sender); }, Control::EventType::TOUCH_UP_INSIDE);
     parent->addChild(button, 0);
     return button;
 }

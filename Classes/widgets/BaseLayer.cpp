@@ -55,13 +55,8 @@ void BaseLayer::addButtonTable(const ButtonSpec* specs, size_t count,
                                const std::function<void(Ref* sender, int event)>& onClick) {
     for (size_t i = 0; i < count; ++i) {
         const ButtonSpec& spec = specs[i];
-        ControlButton* button = QuillHelper::getButton(spec.image, spec.image);
-        button->setZoomOnTouchDown(false);
+        ControlButton* button = QuillHelper::getClickButton(spec.image, spec.image, spec.name, this, onClick);
         DaxVisibleRect::setPositionAdapted(button, spec.at, spec.horizontal, spec.vertical);
-        button->addTargetWithActionForControlEvents(
-            this, [onClick](Ref* sender, Control::EventType event) { onClick(sender, static_cast<int>(event)); },
-            Control::EventType::TOUCH_UP_INSIDE);
-        button->setName(spec.name);
         addChild(button, 10);
         *spec.slot = button;
     }

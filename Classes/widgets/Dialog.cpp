@@ -83,12 +83,9 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
         {&okButton, "dialog/ok.png", "BtnOk", 0},
     };
     for (const ButtonSpec& spec : specs) {
-        ControlButton* button = QuillHelper::getButton(spec.image, spec.image);
-        button->setZoomOnTouchDown(false);
+        ControlButton* button = QuillHelper::getClickButton(spec.image, spec.image, spec.name, this,
+                                                            [this](Ref* sender, int) { btnClicked(sender); });
         button->setPosition(midX + spec.dx, 100);
-        button->setName(spec.name);
-        button->addTargetWithActionForControlEvents(
-            this, [this](Ref* sender, Control::EventType) { btnClicked(sender); }, Control::EventType::TOUCH_UP_INSIDE);
         frame->addChild(button);
         *spec.slot = button;
     }

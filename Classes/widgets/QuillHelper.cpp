@@ -29,3 +29,14 @@ ControlButton* QuillHelper::getButton(const std::string& normalImage, const std:
     button->setPreferredSize(size);
     return button;
 }
+
+ControlButton* QuillHelper::getClickButton(const std::string& normalImage, const std::string& selectedImage,
+                                           const std::string& name, const void* owner, const ClickHandler& onClick) {
+    ControlButton* button = getButton(normalImage, selectedImage);
+    button->setZoomOnTouchDown(false);
+    button->setName(name);
+    button->addTargetWithActionForControlEvents(
+        owner, [onClick](Ref* sender, Control::EventType event) { onClick(sender, static_cast<int>(event)); },
+        Control::EventType::TOUCH_UP_INSIDE);
+    return button;
+}

@@ -51,12 +51,13 @@ std::string WavRecorder::open(const std::string& path) {
 
 void WavRecorder::write(const float* samples, int frames) {
     if (!_file || frames <= 0) return;
-    std::vector<uint8_t> bytes(static_cast<size_t>(frames) * kChannels * 2);
+    // One buffer for the whole recording: this runs after every frame.
+    _bytes.resize(static_cast<size_t>(frames) * kChannels * 2);
     for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i) {
         const float s = std::clamp(samples[i], -1.0f, 1.0f);
-        put16(&bytes[i * 2], static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))));
+        put16(&_bytes[i * 2], static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))));
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), _file) != bytes.size()) _failed = true;
+    if (std::fwrite(_bytes.data(), 1, _bytes.size(), _file) != _bytes.size()) _failed = true;
     _frames += frames;
 }
 

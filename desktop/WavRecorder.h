@@ -6,6 +6,7 @@
 // a file that players read up to where it stopped writing.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace frostcup {
 
@@ -30,6 +31,7 @@ public:
 
 private:
     std::FILE* _file = nullptr;
+    std::vector<uint8_t> _bytes;  // the frame's samples as 16-bit little-endian
     long _frames = 0;
     bool _failed = false;
 };

@@ -121,12 +121,7 @@ bool ItemUnlockManager::hasLockBadge(Node* item) { return item && item->getChild
 
 namespace {
 Dialog* openDialog(Node* scene, DialogDelegate* delegate, const char* text, int tag) {
-    Dialog* dialog = Dialog::createDialogWithText(text, DialogTypeYesNo, 40);
-    if (!dialog) return nullptr;
-    dialog->setDelegate(delegate);
-    dialog->setTag(tag);
-    scene->addChild(dialog, ItemUnlockManager::kDialogZOrder);
-    return dialog;
+    return Dialog::open(scene, delegate, text, DialogTypeYesNo, tag, ItemUnlockManager::kDialogZOrder);
 }
 }  // namespace
 

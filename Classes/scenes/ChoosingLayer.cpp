@@ -118,10 +118,7 @@ void ChoosingLayer::onExit() {
 
 // --- Dialog answers ------------------------------------------------------------------
 
-void ChoosingLayer::closeDialog() {
-    if (dialog) dialog->removeFromParentAndCleanup(true);
-    dialog = nullptr;
-}
+void ChoosingLayer::closeDialog() { Dialog::close(dialog); }
 
 void ChoosingLayer::btnYesClicked(int tag, Ref* sender) {
     switch (tag) {

@@ -437,10 +437,7 @@ void CollectJuiceLayer::chargeCoins(int price) {
 
 // --- Dialogs ---------------------------------------------------------------------
 
-void CollectJuiceLayer::closeSceneDialog() {
-    if (sceneDialog) sceneDialog->removeFromParentAndCleanup(true);
-    sceneDialog = nullptr;
-}
+void CollectJuiceLayer::closeSceneDialog() { Dialog::close(sceneDialog); }
 
 void CollectJuiceLayer::openNotEnoughCoinsDialog() {
     closeSceneDialog();
@@ -450,8 +447,7 @@ void CollectJuiceLayer::openNotEnoughCoinsDialog() {
 void CollectJuiceLayer::btnYesClicked(int tag, Ref* sender) {
     if (tag == kBackDialogTag) {
         BaseLayer::btnYesClicked(tag, sender);
-        if (dialog) dialog->removeFromParentAndCleanup(true);
-        dialog = nullptr;
+        Dialog::close(dialog);
         goHome();
         return;
     }
@@ -472,8 +468,7 @@ void CollectJuiceLayer::btnYesClicked(int tag, Ref* sender) {
 void CollectJuiceLayer::btnNoClicked(int tag, Ref* sender) {
     if (tag == kBackDialogTag) {
         BaseLayer::btnNoClicked(tag, sender);
-        if (dialog) dialog->removeFromParentAndCleanup(true);
-        dialog = nullptr;
+        Dialog::close(dialog);
         return;
     }
     if (tag == kUnlockTag || tag == kNotEnoughCoinsTag) closeSceneDialog();

@@ -344,17 +344,10 @@ void DecorationLayer::randomDecoration() {
 
 void DecorationLayer::openSceneDialog(const char* text, DialogType type, int tag) {
     closeSceneDialog();
-    sceneDialog = Dialog::createDialogWithText(text, type, 40);
-    if (!sceneDialog) return;
-    sceneDialog->setDelegate(this);
-    sceneDialog->setTag(tag);
-    addChild(sceneDialog, kDialogZOrder);
+    sceneDialog = Dialog::open(this, this, text, type, tag, kDialogZOrder);
 }
 
-void DecorationLayer::closeSceneDialog() {
-    if (sceneDialog) sceneDialog->removeFromParentAndCleanup(true);
-    sceneDialog = nullptr;
-}
+void DecorationLayer::closeSceneDialog() { Dialog::close(sceneDialog); }
 
 void DecorationLayer::openNotEnoughCoins() {
     closeSceneDialog();
@@ -365,8 +358,7 @@ void DecorationLayer::btnYesClicked(int tag, Ref* sender) {
     switch (tag) {
     case kBackDialogTag:
         BaseLayer::btnYesClicked(tag, sender);
-        if (dialog) dialog->removeFromParentAndCleanup(true);
-        dialog = nullptr;
+        Dialog::close(dialog);
         goHome();
         break;
     case kResetTag:
@@ -395,8 +387,7 @@ void DecorationLayer::btnYesClicked(int tag, Ref* sender) {
 void DecorationLayer::btnNoClicked(int tag, Ref* sender) {
     if (tag == kBackDialogTag) {
         BaseLayer::btnNoClicked(tag, sender);
-        if (dialog) dialog->removeFromParentAndCleanup(true);
-        dialog = nullptr;
+        Dialog::close(dialog);
         return;
     }
     if (tag == kResetTag || tag == kNotEnoughCoinsTag || tag == kUnlockTag) closeSceneDialog();

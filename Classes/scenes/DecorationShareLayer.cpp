@@ -320,18 +320,10 @@ void DecorationShareLayer::homeClicked(Ref*) {
 }
 
 Dialog* DecorationShareLayer::openDialog(const char* text, DialogType type, int tag) {
-    Dialog* d = Dialog::createDialogWithText(text, type, 40);
-    if (!d) return nullptr;
-    d->setTag(tag);
-    d->setDelegate(this);
-    addChild(d, kDialogZOrder);
-    return d;
+    return Dialog::open(this, this, text, type, tag, kDialogZOrder);
 }
 
-void DecorationShareLayer::closeDialog(Dialog*& which) {
-    if (which) which->removeFromParentAndCleanup(true);
-    which = nullptr;
-}
+void DecorationShareLayer::closeDialog(Dialog*& which) { Dialog::close(which); }
 
 void DecorationShareLayer::btnYesClicked(int tag, Ref* sender) {
     if (tag != kHomeTag && tag != kBackDialogTag) return;

@@ -179,17 +179,10 @@ void FavoriteLayer::menuItemClickedCallBack(int, MenuItem*, int index) {
 
 void FavoriteLayer::onDeleteClicked(int index) {
     if (deleteDialog) return;  // one question at a time
-    deleteDialog = Dialog::createDialogWithText(kDeleteQuestion, DialogTypeYesNo, 40);
-    if (!deleteDialog) return;
-    deleteDialog->setDelegate(this);
-    deleteDialog->setTag(index);
-    addChild(deleteDialog, kDialogZOrder);
+    deleteDialog = Dialog::open(this, this, kDeleteQuestion, DialogTypeYesNo, index, kDialogZOrder);
 }
 
-void FavoriteLayer::closeDeleteDialog() {
-    if (deleteDialog) deleteDialog->removeFromParentAndCleanup(true);
-    deleteDialog = nullptr;
-}
+void FavoriteLayer::closeDeleteDialog() { Dialog::close(deleteDialog); }
 
 void FavoriteLayer::btnYesClicked(int tag, Ref*) {
     closeDeleteDialog();

@@ -488,10 +488,7 @@ void GameLayer::onKeyReleased(KeyCode key, Event*) {
     addChild(dialog, kBackDialogZOrder);
 }
 
-void GameLayer::closeDialog(Dialog*& which) {
-    if (which) which->removeFromParentAndCleanup(true);
-    which = nullptr;
-}
+void GameLayer::closeDialog(Dialog*& which) { Dialog::close(which); }
 
 void GameLayer::btnYesClicked(int tag, Ref* sender) {
     if (tag != kBackDialogTag) return;

@@ -219,17 +219,10 @@ void HomeLayer::onKeyPressed(KeyCode, Event*) {}
 void HomeLayer::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::KEY_BACK) return;
     if (isBackDialogOpen()) return;
-    dialog = Dialog::createDialogWithText(kExitQuestion, DialogTypeYesNo, 40);
-    if (!dialog) return;
-    dialog->setTag(kExitDialogTag);
-    dialog->setDelegate(this);
-    addChild(dialog, kBackDialogZOrder);
+    dialog = Dialog::open(this, this, kExitQuestion, DialogTypeYesNo, kExitDialogTag, kBackDialogZOrder);
 }
 
-void HomeLayer::closeDialog() {
-    if (dialog) dialog->removeFromParentAndCleanup(true);
-    dialog = nullptr;
-}
+void HomeLayer::closeDialog() { Dialog::close(dialog); }
 
 void HomeLayer::btnYesClicked(int tag, Ref*) {
     if (tag != kExitDialogTag) return;

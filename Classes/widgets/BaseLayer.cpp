@@ -199,9 +199,5 @@ void BaseLayer::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::KEY_BACK) return;
     log("---BaseLayer: Back Clicked---");
     if (isBackDialogOpen()) return;
-    dialog = Dialog::createDialogWithText(kBackQuestion, DialogTypeYesNo, 40);
-    if (!dialog) return;
-    dialog->setTag(kBackDialogTag);
-    dialog->setDelegate(this);
-    addChild(dialog, kBackDialogZOrder);
+    dialog = Dialog::open(this, this, kBackQuestion, DialogTypeYesNo, kBackDialogTag, kBackDialogZOrder);
 }

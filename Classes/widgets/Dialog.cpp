@@ -28,6 +28,20 @@ Dialog* Dialog::createDialogWithText(const std::string& text, DialogType type, i
         [&](Dialog* dialog) { return dialog->initWithText(text, type, fontSize); });
 }
 
+Dialog* Dialog::open(Node* parent, DialogDelegate* delegate, const std::string& text, DialogType type, int tag, int z) {
+    Dialog* dialog = createDialogWithText(text, type, 40);
+    if (!dialog) return nullptr;
+    dialog->setTag(tag);
+    dialog->setDelegate(delegate);
+    parent->addChild(dialog, z);
+    return dialog;
+}
+
+void Dialog::close(Dialog*& dialog) {
+    if (dialog) dialog->removeFromParentAndCleanup(true);
+    dialog = nullptr;
+}
+
 bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize) {
     if (!Layer::init()) return false;
 

@@ -32,6 +32,12 @@ public:
 class Dialog : public engine::Layer {
 public:
     static Dialog* createDialogWithText(const std::string& text, DialogType type, int fontSize);
+    // How the scenes show one: font size 40, answering `delegate` with
+    // `tag`, added to `parent` at `z`. Null when it cannot be made.
+    static Dialog* open(engine::Node* parent, DialogDelegate* delegate, const std::string& text, DialogType type,
+                        int tag, int z);
+    // Removes `dialog` from its parent (with clean-up) and forgets it.
+    static void close(Dialog*& dialog);
     bool initWithText(const std::string& text, DialogType type, int fontSize);
 
     void setDelegate(DialogDelegate* d) { delegate = d; }

@@ -85,8 +85,7 @@ void ChoosingLayer::btnClicked(Ref* sender, int) {
     }
     if (changing || !grid) return;
     SoundPlayer::playEffectByFile("sound/unlock.mp3", false);
-    controller->setCoinsCount(coins - IconStrip::kRandomPrice);
-    setCoinCount(coins - IconStrip::kRandomPrice);
+    changeCoins(-IconStrip::kRandomPrice);
 
     const int r = IconStrip::pickRandom(itemCount);
     log("random------>%d", r);

@@ -390,7 +390,7 @@ void CollectJuiceLayer::btnClicked(Ref* sender, int) {
 void CollectJuiceLayer::randomPick() {
     randomButton->setEnabled(false);
     SoundPlayer::playEffectByFile("sound/unlock.mp3", false);
-    chargeCoins(kRandomPrice);
+    changeCoins(-kRandomPrice);
 
     // Within the machines there are: the shipped catalogue has 19.
     const int count = static_cast<int>(machines.size());
@@ -426,13 +426,6 @@ void CollectJuiceLayer::randomPick() {
         if (randomButton) randomButton->setEnabled(true);
     }));
     runAction(Sequence::create(steps));
-}
-
-void CollectJuiceLayer::chargeCoins(int price) {
-    GameController* controller = GameController::getInstance();
-    const int coins = controller->getCoinsCount() - price;
-    controller->setCoinsCount(coins);
-    setCoinCount(coins);
 }
 
 // --- Dialogs ---------------------------------------------------------------------

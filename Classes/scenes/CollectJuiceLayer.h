@@ -82,7 +82,6 @@ private:
     void onJuiceFull();
     void closeSceneDialog();
     void openNotEnoughCoinsDialog();
-    void chargeCoins(int price);
     void startIntro();
     void endIntroSlide();
     void randomPick();

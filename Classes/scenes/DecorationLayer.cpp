@@ -231,11 +231,7 @@ void DecorationLayer::categoryClicked(int, MenuItem*, int n) {
     const Category& c = categories()[n];
     detailIcons.clear();
     detailIconsPressed.clear();
-    const ValueMap info = DataContainer::getInstance()->getDecorationInfo();
-    auto it = info.find(c.key);
-    const int count = it != info.end() && it->second.getType() == Value::Type::VECTOR
-                          ? static_cast<int>(it->second.asValueVector().size())
-                          : 0;
+    const int count = DataContainer::getInstance()->getDecorationCount(c.key);
     for (int i = 0; i < count; ++i) {
         Sprite* icon = Sprite::create(iconPath(n, i));
         Sprite* grey = greyCopy(iconPath(n, i));
@@ -329,9 +325,7 @@ void DecorationLayer::randomDecoration() {
         return;
     }
     SoundPlayer::playEffectByFile("sound/unlock.mp3", false);
-    const int coins = controller->getCoinsCount() - kRandomPrice;
-    controller->setCoinsCount(coins);
-    setCoinCount(coins);
+    changeCoins(-kRandomPrice);
 
     const float range = static_cast<float>(categories()[currentCategory].randomRange);
     const float unit = static_cast<float>(lrand48()) / 2147483648.0f;

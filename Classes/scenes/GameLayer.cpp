@@ -348,10 +348,7 @@ void GameLayer::payReward() {
     if (pendingRewards <= 0) return;
     --pendingRewards;
     // Read at payment time, so coins spent meanwhile are not given back.
-    GameController* controller = GameController::getInstance();
-    const int coins = controller->getCoinsCount() + kCoinReward;
-    controller->setCoinsCount(coins);
-    setCoinCount(coins);
+    changeCoins(kCoinReward);
 }
 
 // --- Buttons ------------------------------------------------------------------------
@@ -383,8 +380,7 @@ void GameLayer::selectPaidTool(int tool, int price) {
     }
     SoundPlayer::playEffectByFile("sound/unlock.mp3", false);
     currentTool = tool;
-    controller->setCoinsCount(coins - price);
-    setCoinCount(coins - price);
+    changeCoins(-price);
 }
 
 void GameLayer::showNotEnoughCoins() {

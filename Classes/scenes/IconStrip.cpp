@@ -17,9 +17,7 @@ using namespace engine;
 
 namespace IconStrip {
 
-namespace {
-const Color3B kPressedGray(166, 166, 166);
-}
+namespace {}
 
 OraSimpleAdapter* makeAdapter(const char* pattern, int count) {
     OraSimpleAdapter::Sprites normal, selected;
@@ -34,7 +32,7 @@ OraSimpleAdapter* makeAdapter(const char* pattern, int count) {
             icon = Sprite::create();
             pressed = Sprite::create();
         }
-        pressed->setColor(kPressedGray);
+        pressed->setColor(Color3B::GRAY);  // the tint of every pressed button
         normal.push_back(icon);
         selected.push_back(pressed);
     }

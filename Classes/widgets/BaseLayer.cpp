@@ -174,6 +174,14 @@ void BaseLayer::placeCoinLabel() {
     centreLabelInk(coinLabel, coinNumberCentre(), width > 0 ? width * 80 / 150 : 0);
 }
 
+int BaseLayer::changeCoins(int delta) {
+    GameController* controller = GameController::getInstance();
+    const int coins = controller->getCoinsCount() + delta;
+    controller->setCoinsCount(coins);
+    setCoinCount(coins);
+    return coins;
+}
+
 void BaseLayer::updateCoinNum() { setCoinCount(GameController::getInstance()->getCoinsCount()); }
 
 Vec2 BaseLayer::getCoinPosition() const {

@@ -64,6 +64,9 @@ public:
     void setCoinCount(int coins);
     // Reads the balance from the scene controller and shows it.
     void updateCoinNum();
+    // Adds `delta` (negative to pay) to the stored balance and shows the
+    // result, which it returns.
+    int changeCoins(int delta);
     // Where the counter's number sits, in this layer's coordinates.
     engine::Vec2 getCoinPosition() const;
 

@@ -111,7 +111,6 @@ Sprite* Scribble::getTarget() { return target; }
 void Scribble::setTargetTexture(Sprite* sprite) {
     GLProgramState* state = stateOf(brush);
     if (!sprite || !state || !sprite->getTexture()) return;
-    sprite->getTexture()->detachFromAtlas();
     const Size size = sprite->getContentSize();
     state->setUniformVec2("v_texSize_target", Vec2(size.width, size.height));
     state->setUniformTexture("s_texture_target", sprite->getTexture());

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -34,18 +35,27 @@ std::vector<char*> argvPointers(const std::vector<std::string>& argv) {
     return pointers;
 }
 
+// Starts `argv` (looked up on PATH, no shell) with the file actions `setUp`
+// adds; the spawn error, 0 when it started.
+int spawn(const std::vector<std::string>& argv, const std::function<void(posix_spawn_file_actions_t*)>& setUp,
+          pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    setUp(&actions);
+    std::vector<char*> args = argvPointers(argv);
+    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
 // Runs a short helper program (looked up on PATH, no shell) and returns what
 // it printed, or "" when it is missing or failed.
 std::string outputOf(const std::vector<std::string>& argv) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     pid_t pid = 0;
-    std::vector<char*> args = argvPointers(argv);
-    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int error = spawn(
+        argv, [&](posix_spawn_file_actions_t* a) { posix_spawn_file_actions_adddup2(a, fds[1], STDOUT_FILENO); }, pid);
     close(fds[1]);
     std::string out;
     if (error == 0) {
@@ -182,15 +192,15 @@ std::vector<std::string> HostServices::mailCommand(const std::string& subject, c
 }
 
 bool HostServices::startMailProgram(const std::vector<std::string>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    std::vector<char*> args = argvPointers(argv);
-    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int error = spawn(
+        argv,
+        [](posix_spawn_file_actions_t* a) {
+            posix_spawn_file_actions_addopen(a, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        },
+        pid);
     if (error != 0) {
-        logWithTag(LogLevel::Warning, kTag, "cannot start %s: %s", args[0], std::strerror(error));
+        logWithTag(LogLevel::Warning, kTag, "cannot start %s: %s", argv[0].c_str(), std::strerror(error));
         return false;
     }
     ++_running;

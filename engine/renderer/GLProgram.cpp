@@ -13,6 +13,7 @@ const char* const GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPosit
 const char* const GLProgram::SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST_NO_MVP =
     "ShaderPositionTextureColorAlphaTest_noMVP";
 const char* const GLProgram::SHADER_POSITION_TEXTURE_GRAY_NO_MVP = "ShaderPositionTextureGray_noMVP";
+const char* const GLProgram::SHADER_POSITION_TEXTURE_NO_MVP = "ShaderPositionTexture_noMVP";
 
 const char* const GLProgram::VERTEX_POSITION_TEXTURE_COLOR = R"(
 attribute vec4 a_position;

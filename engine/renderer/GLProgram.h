@@ -20,6 +20,9 @@ public:
     static const char* const SHADER_POSITION_TEXTURE_COLOR_NO_MVP;             // vertices already in world space
     static const char* const SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST_NO_MVP;  // discards alpha <= u_alpha_value
     static const char* const SHADER_POSITION_TEXTURE_GRAY_NO_MVP;              // greyscale of the texture
+    // The texture alone, no vertex colour: the renderer draws the default
+    // program's draws whose vertices are all opaque white with it.
+    static const char* const SHADER_POSITION_TEXTURE_NO_MVP;
 
     // The built-in vertex stage sources.
     static const char* const VERTEX_POSITION_TEXTURE_COLOR;

@@ -32,6 +32,18 @@ Bounds boundsOf(const V3F_C4B_T2F_Quad* quads, size_t count) {
         }
     return b;
 }
+
+bool allOpaqueWhite(const V3F_C4B_T2F_Quad* quads, size_t count) {
+    static_assert(sizeof(Color4B) == 4);
+    uint32_t all = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i)
+        for (const V3F_C4B_T2F* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr}) {
+            uint32_t c;
+            std::memcpy(&c, &v->color, sizeof c);
+            all &= c;
+        }
+    return all == 0xFFFFFFFFu;
+}
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -106,12 +118,14 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
         _culledQuads += static_cast<unsigned>(count);
         return;
     }
+    const bool white = allOpaqueWhite(quads, count);
     if (_batching && !_commands.empty()) {
         Command& last = _commands.back();
         if (last.kind == Command::Kind::QUADS && last.textureName == name && last.state == state &&
             last.blend == blend && last.firstQuad + last.quadCount == _quads.size()) {
             _quads.insert(_quads.end(), quads, quads + count);
             last.quadCount += count;
+            last.white = last.white && white;
             last.minX = std::min(last.minX, b.minX);
             last.minY = std::min(last.minY, b.minY);
             last.maxX = std::max(last.maxX, b.maxX);
@@ -127,6 +141,7 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
     c.texture = texture;
     c.state = state;
     c.blend = blend;
+    c.white = white;
     c.minX = b.minX;
     c.minY = b.minY;
     c.maxX = b.maxX;
@@ -203,6 +218,16 @@ void Renderer::drawBoundQuads(size_t firstQuad, size_t count) {
     }
 }
 
+GLProgramState* Renderer::stateFor(const Command& c) const {
+    // White times the texture is the texture: the same picture, and the
+    // rasteriser has one varying less to interpolate per pixel, the vertex
+    // stage one attribute less to fetch and pass on. Only for the shared
+    // default state, and only while nobody has given it uniforms of its own.
+    if (c.white && c.state == _spriteState && _textureOnlyState && c.state->getUniformCount() == 0)
+        return _textureOnlyState;
+    return c.state;
+}
+
 void Renderer::drawQuadRange(const Command& c) {
     if (!_buffersBound) {
         bindBuffers();
@@ -210,11 +235,12 @@ void Renderer::drawQuadRange(const Command& c) {
     }
     // The program and its uniforms go to GL only when they differ from the
     // previous draw's: consecutive draws of one state pay for it once.
-    if (c.state != _appliedState || c.state->getVersion() != _appliedVersion ||
+    GLProgramState* state = stateFor(c);
+    if (state != _appliedState || state->getVersion() != _appliedVersion ||
         std::memcmp(_target.projection.m, _appliedProjection.m, sizeof _appliedProjection.m) != 0) {
-        c.state->apply(_target.projection, Mat4());
-        _appliedState = c.state;
-        _appliedVersion = c.state->getVersion();
+        state->apply(_target.projection, Mat4());
+        _appliedState = state;
+        _appliedVersion = state->getVersion();
         _appliedProjection = _target.projection;
     }
     if (c.textureName != _boundTexture) {
@@ -258,6 +284,7 @@ void Renderer::mergeMovableDraws(std::vector<Command>& commands) {
         _pieces[static_cast<size_t>(target->lastPiece)].next = piece;
         target->lastPiece = piece;
         target->quadCount += c.quadCount;
+        target->white = target->white && c.white;
         target->minX = std::min(target->minX, c.minX);
         target->minY = std::min(target->minY, c.minY);
         target->maxX = std::max(target->maxX, c.maxX);
@@ -289,6 +316,10 @@ void Renderer::render() {
     // frame); loop until the queue is empty.
     // GL state left by whoever drew before (a read-back, a test) is unknown.
     invalidateStateCache();
+    if (!_commands.empty()) {
+        _spriteState = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP);
+        _textureOnlyState = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_POSITION_TEXTURE_NO_MVP);
+    }
     while (!_commands.empty()) {
         // The queue and the quad storage keep their memory from frame to
         // frame; commands queued while these run go into the emptied ones.

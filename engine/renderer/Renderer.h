@@ -92,6 +92,9 @@ private:
         Texture2D* texture = nullptr;
         GLProgramState* state = nullptr;
         BlendFunc blend;
+        // Every vertex is opaque white: the default program may draw the
+        // texture alone (see drawQuadRange).
+        bool white = false;
         std::function<void()> fn;
         // Screen rectangle of the quads (in the target's space).
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -106,6 +109,9 @@ private:
     // draw in between overlaps them, and lays the quads out in that order.
     void mergeMovableDraws(std::vector<Command>& commands);
     void drawQuadRange(const Command& c);
+    // The state a draw runs with: the texture-only program for all-white
+    // draws of the default program, else the draw's own.
+    GLProgramState* stateFor(const Command& c) const;
     // Draws quads of the bound vertex buffer, in pieces the 16-bit indices can address.
     void drawBoundQuads(size_t firstQuad, size_t count);
     void applyBlend(const BlendFunc& b);
@@ -142,6 +148,10 @@ private:
     bool _buffersBound = false;
     size_t _pointedChunk = kNoChunk;
     Texture2D* _white = nullptr;
+    // The default sprite program's shared state and its texture-only twin,
+    // looked up at the start of each render (the program cache owns them).
+    GLProgramState* _spriteState = nullptr;
+    GLProgramState* _textureOnlyState = nullptr;
 };
 
 }  // namespace engine

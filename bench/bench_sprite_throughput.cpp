@@ -13,18 +13,21 @@
 // filling costs nothing.
 //
 //   bench_sprite_throughput [--backends=offscreen,window] [--counts=500,2000,8000] [--frames=300] [--threads=N]
+//                           [--repeats=3]   (runs per side and figure, alternating; the median run counts)
 //   bench_sprite_throughput --child=ours|peer --backend=B --count=N --frames=F --side=S
 #include <SDL.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine.h"
@@ -136,6 +139,7 @@ std::string capture(const std::string& command) {
 
 std::string self;
 int threads = 0;
+int repeats = 3;
 
 Figures measure(const std::string& who, const std::string& backend, int n, int frames, int side) {
     std::string env = "LP_NUM_THREADS=" + std::to_string(threads) + " ", command;
@@ -148,6 +152,24 @@ Figures measure(const std::string& who, const std::string& backend, int n, int f
                   std::to_string(side);
     if (backend == "window" && !std::getenv("DISPLAY")) command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + command;
     return parse(capture(env + command + " 2>/dev/null"), who.c_str());
+}
+
+// Runs ours and the peer in turn `repeats` times and keeps each side's
+// median run (by wall time): on a shared machine a single pair of runs can
+// land on either side of another job's burst.
+std::pair<Figures, Figures> measurePair(const std::string& backend, int n, int frames, int side) {
+    std::vector<Figures> ours, peer;
+    for (int r = 0; r < repeats; ++r) {
+        Figures o = measure("ours", backend, n, frames, side), p = measure("peer", backend, n, frames, side);
+        if (o.ok) ours.push_back(o);
+        if (p.ok) peer.push_back(p);
+    }
+    auto median = [](std::vector<Figures>& runs) {
+        if (runs.empty()) return Figures{};
+        std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.wallMs < b.wallMs; });
+        return runs[runs.size() / 2];
+    };
+    return {median(ours), median(peer)};
 }
 
 std::vector<int> intList(const std::string& s) {
@@ -200,6 +222,7 @@ int main(int argc, char** argv) {
         else if (a.rfind("--frames=", 0) == 0) frames = std::atoi(value("--frames=").c_str());
         else if (a.rfind("--side=", 0) == 0) side = std::atoi(value("--side=").c_str());
         else if (a.rfind("--threads=", 0) == 0) threads = std::atoi(value("--threads=").c_str());
+        else if (a.rfind("--repeats=", 0) == 0) repeats = std::max(1, std::atoi(value("--repeats=").c_str()));
     }
     if (child == "ours") return runOurs(backend, count, frames, static_cast<float>(side));
 
@@ -210,15 +233,15 @@ int main(int argc, char** argv) {
     double load[3] = {};
     if (threads <= 0) threads = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     if (getloadavg(load, 3) > 0)
-        std::printf("machine load %.1f %.1f %.1f on %ld cores; %d llvmpipe threads each side\n", load[0], load[1],
-                    load[2], sysconf(_SC_NPROCESSORS_ONLN), threads);
+        std::printf("machine load %.1f %.1f %.1f on %ld cores; %d llvmpipe threads each side; median of %d runs each\n",
+                    load[0], load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN), threads, repeats);
     std::printf("%-9s %6s | %9s %9s %5s | %9s %9s %5s | %9s %9s %9s | %5s %5s\n", "back-end", "N", "ours ms", "peer ms",
                 "ratio", "ours cpu", "peer cpu", "ratio", "ours main", "peer main", "ratio", "calls", "peer");
     const std::vector<int> ns = intList(counts);
     for (const std::string& b : wordList(backends)) {
         std::vector<double> oursMs, peerMs;
         for (int n : ns) {
-            Figures o = measure("ours", b, n, frames, 64), p = measure("peer", b, n, frames, 64);
+            auto [o, p] = measurePair(b, n, frames, 64);
             if (!o.ok || !p.ok) {
                 std::printf("%-9s %6d | run failed (%s)\n", b.c_str(), n, o.ok ? "peer" : "ours");
                 continue;
@@ -236,10 +259,11 @@ int main(int argc, char** argv) {
         }
         // Submit cost: 1-pixel sprites, so the main thread's work is the figure.
         const int tiny = 8000;
-        Figures o = measure("ours", b, tiny, frames, 1), p = measure("peer", b, tiny, frames, 1);
+        auto [o, p] = measurePair(b, tiny, frames, 1);
         if (o.ok && p.ok)
             std::printf("%-9s main-thread submit per sprite (%d tiny): ours %.0f ns, peer %.0f ns, ratio %.2f\n",
                         b.c_str(), tiny, o.mainCpuMs * 1e6 / tiny, p.mainCpuMs * 1e6 / tiny, p.mainCpuMs / o.mainCpuMs);
     }
+    if (getloadavg(load, 3) > 0) std::printf("machine load at the end %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     return 0;
 }

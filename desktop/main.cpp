@@ -23,6 +23,7 @@
 #include "ScriptRunner.h"
 #include "WavRecorder.h"
 #include "WindowPlacement.h"
+#include "audio/AudioDecoder.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -181,6 +182,7 @@ int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) 
         std::fprintf(stderr, "frostcup: the headless OpenGL ES back-end (EGL surfaceless, Mesa) did not start\n");
         return 2;
     }
+    engine::audio::prepareDecoderInBackground();  // as in a window
 
     DesktopApp app(view, opt.seed, opt.mute);
     if (!app.applicationDidFinishLaunching()) {
@@ -268,6 +270,10 @@ int runWindowed(const Options& opt) {
         return 2;
     }
 
+    // FFmpeg's libraries load while the game sets up its first scene: not
+    // sooner, where they would queue with the window's own libraries for
+    // the dynamic loader's lock. The loading scene's jingle finds them ready.
+    engine::audio::prepareDecoderInBackground();
     engine::Image icon;
     if (icon.initWithImageFile(kWindowIcon)) view->setIcon(icon);
 

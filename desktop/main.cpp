@@ -143,10 +143,6 @@ bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setAssetRoot(assetRoot);
     files->setWritablePath(dirs.writable);
-    // Pictures half-written when an earlier run was killed are never read.
-    const int leftovers = files->removeInterruptedWrites(dirs.writable) + files->removeInterruptedWrites(dirs.storage);
-    if (leftovers > 0)
-        logWithTag(LogLevel::Info, kTag, "removed %d unfinished picture file(s) an interrupted run left", leftovers);
     engine::UserDefault::setStoreFilePath(dirs.storeFile);
     HostServices::getInstance()->setStoragePath(dirs.storage);
     SystemFunctionManager::getInstance()->setHost(HostServices::getInstance());

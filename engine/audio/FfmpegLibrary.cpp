@@ -44,10 +44,10 @@ void load(FfmpegLibrary& lib) {
     handles.avcodec = open(names.avcodec);
     handles.avformat = open(names.avformat);
     if (!lib.error.empty()) return;
-    // The libraries stay loaded until the process ends: decoded sounds and
-    // FFmpeg's own state outlive any one decode.
-#define FROST_FFMPEG_LOOKUP(library, name)                                                     \
-    lib.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name));             \
+        // The libraries stay loaded until the process ends: decoded sounds and
+        // FFmpeg's own state outlive any one decode.
+#define FROST_FFMPEG_LOOKUP(library, name)                                         \
+    lib.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name)); \
     if (!lib.name && lib.error.empty()) lib.error = "FFmpeg has no " #name " (" + std::string(names.library) + ")";
     FROST_FFMPEG_FUNCTIONS(FROST_FFMPEG_LOOKUP)
 #undef FROST_FFMPEG_LOOKUP

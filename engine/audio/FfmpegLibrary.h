@@ -21,34 +21,34 @@ extern "C" {
 namespace engine::audio {
 
 // Every FFmpeg function the decoder calls: (library, function).
-#define FROST_FFMPEG_FUNCTIONS(X)            \
-    X(avutil, av_strerror)                   \
-    X(avutil, av_log_set_level)              \
-    X(avutil, av_frame_alloc)                \
-    X(avutil, av_frame_free)                 \
-    X(avutil, av_frame_unref)                \
-    X(avutil, av_channel_layout_default)     \
-    X(avutil, av_channel_layout_copy)        \
-    X(avutil, av_channel_layout_uninit)      \
-    X(swresample, swr_alloc_set_opts2)       \
-    X(swresample, swr_set_matrix)            \
-    X(swresample, swr_init)                  \
-    X(swresample, swr_free)                  \
-    X(swresample, swr_get_out_samples)       \
-    X(swresample, swr_convert)               \
-    X(avcodec, av_packet_alloc)              \
-    X(avcodec, av_packet_free)               \
-    X(avcodec, av_packet_unref)              \
-    X(avcodec, avcodec_alloc_context3)       \
-    X(avcodec, avcodec_free_context)         \
+#define FROST_FFMPEG_FUNCTIONS(X)             \
+    X(avutil, av_strerror)                    \
+    X(avutil, av_log_set_level)               \
+    X(avutil, av_frame_alloc)                 \
+    X(avutil, av_frame_free)                  \
+    X(avutil, av_frame_unref)                 \
+    X(avutil, av_channel_layout_default)      \
+    X(avutil, av_channel_layout_copy)         \
+    X(avutil, av_channel_layout_uninit)       \
+    X(swresample, swr_alloc_set_opts2)        \
+    X(swresample, swr_set_matrix)             \
+    X(swresample, swr_init)                   \
+    X(swresample, swr_free)                   \
+    X(swresample, swr_get_out_samples)        \
+    X(swresample, swr_convert)                \
+    X(avcodec, av_packet_alloc)               \
+    X(avcodec, av_packet_free)                \
+    X(avcodec, av_packet_unref)               \
+    X(avcodec, avcodec_alloc_context3)        \
+    X(avcodec, avcodec_free_context)          \
     X(avcodec, avcodec_parameters_to_context) \
-    X(avcodec, avcodec_open2)                \
-    X(avcodec, avcodec_send_packet)          \
-    X(avcodec, avcodec_receive_frame)        \
-    X(avformat, avformat_open_input)         \
-    X(avformat, avformat_close_input)        \
-    X(avformat, avformat_find_stream_info)   \
-    X(avformat, av_find_best_stream)         \
+    X(avcodec, avcodec_open2)                 \
+    X(avcodec, avcodec_send_packet)           \
+    X(avcodec, avcodec_receive_frame)         \
+    X(avformat, avformat_open_input)          \
+    X(avformat, avformat_close_input)         \
+    X(avformat, avformat_find_stream_info)    \
+    X(avformat, av_find_best_stream)          \
     X(avformat, av_read_frame)
 
 struct FfmpegLibrary {

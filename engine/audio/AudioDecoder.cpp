@@ -1,8 +1,10 @@
 #include "audio/AudioDecoder.h"
 
+#include <cctype>
 #include <mutex>
 
 #include "audio/FfmpegLibrary.h"
+#include "audio/Mp3Decoder.h"
 
 namespace engine::audio {
 
@@ -78,6 +80,14 @@ bool receiveFrames(DecodeSession& s, PcmBuffer& out, std::string* error) {
     }
 }
 
+// MP3 goes to libmpg123 first (see Mp3Decoder.h).
+bool hasMp3Extension(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".mp3";
+}
+
 }  // namespace
 
 void prepareDecoderInBackground() { FfmpegLibrary::prepareInBackground(); }
@@ -85,6 +95,9 @@ void prepareDecoderInBackground() { FfmpegLibrary::prepareInBackground(); }
 PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
+    if (hasMp3Extension(fullPath)) {
+        if (PcmPtr pcm = decodeMp3File(fullPath)) return pcm;
+    }
     if (!ff().isLoaded()) {
         *error = ff().error;
         return nullptr;

@@ -98,6 +98,16 @@ void endOnStopSignal() {
         &target, 0.0f, false, "stop-signal");
 }
 
+// FFmpeg's libraries (for the sounds that are not MP3) load on a thread of
+// their own a quarter of a second into the game: not sooner, where their
+// hundred-odd files would be mapped while the window opens and the first
+// scene loads. A sound that needs them sooner loads them itself.
+void prepareDecoderAfterTheFirstFrames() {
+    static int target;
+    engine::Director::getInstance()->getScheduler()->schedule(
+        [](float) { engine::audio::prepareDecoderInBackground(); }, &target, 0.0f, 0, 0.25f, false, "prepare-decoder");
+}
+
 // Everything the game writes goes under the data directory; an unusable one
 // falls back to a temporary folder for this run, with a line saying so.
 bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
@@ -178,7 +188,7 @@ int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) 
         std::fprintf(stderr, "frostcup: the headless OpenGL ES back-end (EGL surfaceless, Mesa) did not start\n");
         return 2;
     }
-    engine::audio::prepareDecoderInBackground();  // as in a window
+    prepareDecoderAfterTheFirstFrames();
 
     DesktopApp app(view, opt.seed, opt.mute);
     if (!app.applicationDidFinishLaunching()) {
@@ -266,10 +276,7 @@ int runWindowed(const Options& opt) {
         return 2;
     }
 
-    // FFmpeg's libraries load while the game sets up its first scene: not
-    // sooner, where they would queue with the window's own libraries for
-    // the dynamic loader's lock. The loading scene's jingle finds them ready.
-    engine::audio::prepareDecoderInBackground();
+    prepareDecoderAfterTheFirstFrames();
     engine::Image icon;
     if (icon.initWithImageFile(kWindowIcon)) view->setIcon(icon);
 

@@ -61,7 +61,9 @@ void BM_EnterSprites(benchmark::State& state) {
 }
 
 // N moving sprites of one texture, whole frames (visit, submit, swap).
-void spriteFrames(benchmark::State& state, int n, bool batching, int textures) {
+// `tint`: a colour for every sprite (white draws through the texture-only program).
+void spriteFrames(benchmark::State& state, int n, bool batching, int textures, float scale = 0.25f,
+                  Color3B tint = Color3B(255, 255, 255)) {
     View view;
     std::vector<Texture2D*> tex;
     for (int t = 0; t < textures; ++t) tex.push_back(makeTexture(textures == 1 ? "one" : std::to_string(t).c_str(), 1));
@@ -70,7 +72,8 @@ void spriteFrames(benchmark::State& state, int n, bool batching, int textures) {
     for (int i = 0; i < n; ++i) {
         Sprite* s = Sprite::createWithTexture(tex[static_cast<size_t>(i) % tex.size()]);
         s->setPosition(static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 960));
-        s->setScale(0.25f);
+        s->setScale(scale);
+        s->setColor(tint);
         scene->addChild(s);
         sprites.push_back(s);
     }
@@ -89,6 +92,14 @@ void spriteFrames(benchmark::State& state, int n, bool batching, int textures) {
 }
 
 void BM_Frame8000Sprites(benchmark::State& state) { spriteFrames(state, 8000, true, 1); }
+// 2,000 rotated 64 x 64 sprites: the fill dominates (the headless view
+// rasterises on the calling thread, so it is in the main thread's CPU time).
+// White ones draw the texture alone; a tint of (255, 255, 254), which looks
+// the same, keeps the vertex colour and so the colour program.
+void BM_Fill2000WhiteSprites(benchmark::State& state) { spriteFrames(state, 2000, true, 1, 1.0f); }
+void BM_Fill2000TintedSprites(benchmark::State& state) {
+    spriteFrames(state, 2000, true, 1, 1.0f, Color3B(255, 255, 254));
+}
 // 1,000 sprites alternating between two textures: 1,000 draw calls, each
 // paying the program's set-up.
 void BM_Frame1000Draws(benchmark::State& state) { spriteFrames(state, 1000, true, 2); }
@@ -98,4 +109,6 @@ void BM_Frame1000Draws(benchmark::State& state) { spriteFrames(state, 1000, true
 BENCHMARK(BM_EnterSprites)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Frame8000Sprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame1000Draws)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill2000WhiteSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill2000TintedSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -94,8 +94,9 @@ void spriteFrames(benchmark::State& state, int n, bool batching, int textures, f
 void BM_Frame8000Sprites(benchmark::State& state) { spriteFrames(state, 8000, true, 1); }
 // 2,000 rotated 64 x 64 sprites: the fill dominates (the headless view
 // rasterises on the calling thread, so it is in the main thread's CPU time).
-// White ones draw the texture alone; a tint of (255, 255, 254), which looks
-// the same, keeps the vertex colour and so the colour program.
+// White ones draw the texture alone and, the texture being opaque, without
+// blending; a tint of (255, 255, 254), which looks the same, keeps the
+// vertex colour, the colour program and the blend.
 void BM_Fill2000WhiteSprites(benchmark::State& state) { spriteFrames(state, 2000, true, 1, 1.0f); }
 void BM_Fill2000TintedSprites(benchmark::State& state) {
     spriteFrames(state, 2000, true, 1, 1.0f, Color3B(255, 255, 254));

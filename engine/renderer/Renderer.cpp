@@ -248,7 +248,12 @@ void Renderer::drawQuadRange(const Command& c) {
         glBindTexture(GL_TEXTURE_2D, c.textureName);
         _boundTexture = c.textureName;
     }
-    applyBlend(c.blend);
+    // An opaque texture under opaque white vertices gives alpha 1 at every
+    // pixel, and both alpha blends then write the source unchanged: the
+    // rasteriser need not read the framebuffer back.
+    const bool opaque = c.white && c.texture && c.texture->isOpaque() &&
+                        (c.blend == BlendFunc::ALPHA_PREMULTIPLIED || c.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    applyBlend(opaque ? BlendFunc::DISABLE : c.blend);
     drawBoundQuads(c.firstQuad, c.quadCount);
 }
 

@@ -93,6 +93,14 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
         premultiply(static_cast<const uint8_t*>(rgba), converted.data(), static_cast<size_t>(width) * height);
         pixels = converted.data();
     }
+    _opaque = false;
+    if (rgba) {
+        const uint8_t* p = static_cast<const uint8_t*>(rgba);
+        const size_t pixels = static_cast<size_t>(width) * height;
+        uint8_t all = 255;
+        for (size_t i = 0; i < pixels; ++i) all &= p[i * 4 + 3];
+        _opaque = all == 255;
+    }
     if (!_name) glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -113,6 +121,7 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
 
 bool Texture2D::initWithName(unsigned glName, int width, int height) {
     detachFromAtlas();
+    _opaque = false;
     if (_name && _name != glName) glDeleteTextures(1, &_name);
     _name = glName;
     _width = width;
@@ -124,6 +133,7 @@ bool Texture2D::initWithName(unsigned glName, int width, int height) {
 
 void Texture2D::updateWithData(const void* rgba, int x, int y, int width, int height) {
     if (!_name || !rgba) return;
+    _opaque = false;  // not worth a scan of the whole texture
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x + static_cast<int>(_offsetX), y + static_cast<int>(_offsetY), width, height,

@@ -48,6 +48,10 @@ public:
     void setAntiAliasTexParameters();  // linear filtering
     void setAliasTexParameters();      // nearest filtering
     bool isAntiAlias() const { return _antiAlias; }
+    // Every pixel has alpha 255 (known for pictures uploaded whole into a
+    // texture of their own; false for atlas regions, whose filtering may
+    // reach a neighbour, for render targets and after partial updates).
+    bool isOpaque() const { return _opaque; }
 
     // For debugging and cache bookkeeping.
     const std::string& getPath() const { return _path; }
@@ -59,6 +63,7 @@ private:
     Texture2D* _page = nullptr;  // retained; the GL name is the page's
     float _offsetX = 0, _offsetY = 0, _glWidth = 1, _glHeight = 1;
     bool _antiAlias = true;
+    bool _opaque = false;
     std::string _path;
 };
 

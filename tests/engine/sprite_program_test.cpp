@@ -1,6 +1,7 @@
 // The renderer draws all-white draws of the default sprite program with a
-// texture-only program: the picture must be the one the colour program
-// draws, byte for byte, and a draw with any coloured vertex keeps the colour.
+// texture-only program, and white draws of opaque textures without
+// blending: the picture must be the one the colour program and the blend
+// draw, byte for byte, and a draw with any coloured vertex keeps the colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +19,8 @@ using frosttest::describe;
 
 namespace {
 
-Texture2D* softDisc() {
-    // Ramps of red and green under a soft round alpha, as the throughput bench draws.
-    const int n = 32;
+std::vector<uint8_t> ramps(int n, bool softDisc) {
+    // Ramps of red and green, under a soft round alpha or opaque.
     std::vector<uint8_t> px(n * n * 4);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
@@ -29,12 +29,18 @@ Texture2D* softDisc() {
             p[0] = static_cast<uint8_t>(x * 8);
             p[1] = static_cast<uint8_t>(y * 8);
             p[2] = 153;
-            p[3] = static_cast<uint8_t>(std::lround(std::max(0.0f, 1 - (dx * dx + dy * dy)) * 255));
+            p[3] = softDisc ? static_cast<uint8_t>(std::lround(std::max(0.0f, 1 - (dx * dx + dy * dy)) * 255)) : 255;
         }
+    return px;
+}
+
+Texture2D* rampTexture(const char* key, bool softDisc) {
+    const int n = 32;
+    std::vector<uint8_t> px = ramps(n, softDisc);
     RefPtr<Image> img(new Image());
     img->release();
     img->initWithRawData(px.data(), px.size(), n, n);
-    return Director::getInstance()->getTextureCache()->addImage(img.get(), "soft-disc");
+    return Director::getInstance()->getTextureCache()->addImage(img.get(), key);
 }
 
 class SpriteProgramTest : public ::testing::Test {
@@ -48,9 +54,9 @@ protected:
     }
     // Overlapping, rotated, scaled sprites of one texture (one draw call),
     // optionally all drawn through a state of their own.
-    std::vector<uint8_t> drawDiscs(GLProgramState* own) {
+    std::vector<uint8_t> drawDiscs(GLProgramState* own, Texture2D* tex = nullptr) {
         scene->removeAllChildren();
-        Texture2D* tex = softDisc();
+        if (!tex) tex = rampTexture("soft-disc", true);
         for (int i = 0; i < 12; ++i) {
             Sprite* s = Sprite::createWithTexture(tex);
             s->setPosition(20.0f + static_cast<float>(i * 11), 30.0f + static_cast<float>((i * 37) % 100));
@@ -71,6 +77,7 @@ TEST_F(SpriteProgramTest, WhiteSpritesDrawTheSamePictureAsTheColourProgram) {
     // state of its own with the same colour program is drawn as it is.
     GLProgram* colour = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP);
     RefPtr<GLProgramState> own(GLProgramState::create(colour));
+    ASSERT_FALSE(rampTexture("soft-disc", true)->isOpaque());  // so both draws blend
     const std::vector<uint8_t> textureOnly = drawDiscs(nullptr);
     const std::vector<uint8_t> withColour = drawDiscs(own.get());
     ASSERT_EQ(textureOnly.size(), withColour.size());
@@ -79,6 +86,22 @@ TEST_F(SpriteProgramTest, WhiteSpritesDrawTheSamePictureAsTheColourProgram) {
     for (size_t i = 0; i < textureOnly.size(); ++i) differing += textureOnly[i] != withColour[i];
     EXPECT_EQ(differing, 0u);
     EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u);
+}
+
+TEST_F(SpriteProgramTest, OpaqueTexturesDrawnWithoutBlendingGiveTheBlendedPicture) {
+    // A partial update makes the texture's opacity unknown, so the same
+    // pixels then draw blended: the reference.
+    Texture2D* tex = rampTexture("opaque-ramps", false);
+    ASSERT_TRUE(tex->isOpaque());
+    const std::vector<uint8_t> unblended = drawDiscs(nullptr, tex);
+    const std::vector<uint8_t> px = ramps(32, false);
+    tex->updateWithData(px.data(), 0, 0, 32, 32);
+    ASSERT_FALSE(tex->isOpaque());
+    const std::vector<uint8_t> blended = drawDiscs(nullptr, tex);
+    ASSERT_EQ(unblended.size(), blended.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < blended.size(); ++i) differing += unblended[i] != blended[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(SpriteProgramTest, OneTintedOrFadedSpriteKeepsItsColourInABatchOfWhiteOnes) {

@@ -1,5 +1,6 @@
 #include "renderer/Texture2D.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/Log.h"
@@ -7,6 +8,23 @@
 #include "renderer/GL.h"
 
 namespace engine {
+
+namespace {
+// Whether every pixel's alpha is 255; stops at the first that is not (most
+// pictures have a transparent corner in their first row), two pixels a step.
+bool allOpaque(const uint8_t* rgba, size_t pixels) {
+    const uint8_t alphaBytes[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    uint64_t alphas;  // the alpha bytes of two pixels, whatever the byte order
+    std::memcpy(&alphas, alphaBytes, sizeof alphas);
+    size_t i = 0;
+    for (; i + 2 <= pixels; i += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, rgba + i * 4, sizeof pair);
+        if ((pair & alphas) != alphas) return false;
+    }
+    return i == pixels || rgba[i * 4 + 3] == 255;
+}
+}  // namespace
 
 void Texture2D::premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i) {
@@ -93,14 +111,7 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
         premultiply(static_cast<const uint8_t*>(rgba), converted.data(), static_cast<size_t>(width) * height);
         pixels = converted.data();
     }
-    _opaque = false;
-    if (rgba) {
-        const uint8_t* p = static_cast<const uint8_t*>(rgba);
-        const size_t pixels = static_cast<size_t>(width) * height;
-        uint8_t all = 255;
-        for (size_t i = 0; i < pixels; ++i) all &= p[i * 4 + 3];
-        _opaque = all == 255;
-    }
+    _opaque = rgba && allOpaque(static_cast<const uint8_t*>(rgba), static_cast<size_t>(width) * height);
     if (!_name) glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

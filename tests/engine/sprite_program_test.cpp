@@ -104,6 +104,23 @@ TEST_F(SpriteProgramTest, OpaqueTexturesDrawnWithoutBlendingGiveTheBlendedPictur
     EXPECT_EQ(differing, 0u);
 }
 
+TEST_F(SpriteProgramTest, OpacityIsKnownOnlyWhenEveryPixelHasFullAlpha) {
+    // Odd and even pixel counts, the one translucent pixel first, inside or last.
+    const struct {
+        int width, translucentAt;  // -1: none
+        bool opaque;
+    } cases[] = {{1, -1, true}, {3, -1, true}, {4, -1, true}, {3, 2, false},
+                 {4, 3, false}, {5, 0, false}, {5, 4, false}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> px(static_cast<size_t>(c.width) * 4, 255);
+        if (c.translucentAt >= 0) px[static_cast<size_t>(c.translucentAt) * 4 + 3] = 254;
+        RefPtr<Texture2D> tex(new Texture2D());
+        tex->release();
+        ASSERT_TRUE(tex->initWithData(px.data(), c.width, 1, true));
+        EXPECT_EQ(tex->isOpaque(), c.opaque) << c.width << " pixels, translucent at " << c.translucentAt;
+    }
+}
+
 TEST_F(SpriteProgramTest, OneTintedOrFadedSpriteKeepsItsColourInABatchOfWhiteOnes) {
     Texture2D* white = frosttest::solidTexture("white-4", Color4B(255, 255, 255, 255), 4, 4);
     const struct {

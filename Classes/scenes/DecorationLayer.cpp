@@ -19,6 +19,7 @@
 #include "frame/ItemUnlockManager.h"
 #include "frame/SoundPlayer.h"
 #include "platform/FileUtils.h"
+#include "platform/PictureWriter.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -176,7 +177,7 @@ void DecorationLayer::showCupAndJuice() {
 
     const std::string juicePath = FileUtils::getInstance()->getWritablePath() + "MyJuice.png";
     textures()->removeTextureForKey(juicePath);
-    juiceSprite = FileUtils::getInstance()->isFileExist(juicePath) ? Sprite::create(juicePath) : nullptr;
+    juiceSprite = PictureWriter::existsOrPending(juicePath) ? Sprite::create(juicePath) : nullptr;
     if (juiceSprite) {
         DaxVisibleRect::setPositionAdapted(juiceSprite, kJuiceAt);
         juiceSprite->setScale(kJuiceScale);
@@ -203,6 +204,7 @@ void DecorationLayer::showCupAndJuice() {
 
 void DecorationLayer::categoryClicked(int, MenuItem*, int n) {
     log("%d", n);
+    if (leaving) return;  // the drink is being captured
     if (n < 0 || n >= static_cast<int>(categories().size())) return;
     if (categoryGrid) {
         const std::vector<MenuItem*> items = categoryGrid->getMenuItemsVector();
@@ -272,6 +274,7 @@ void DecorationLayer::addLocksToDetialItems() {
 
 void DecorationLayer::categoryDetailClicked(int c, MenuItem* item, int i) {
     log("ListViewTag:%d--------MenuItemIndex:%d", c, i);
+    if (leaving) return;
     if (item && ItemUnlockManager::hasLockBadge(item)) {
         closeSceneDialog();
         sceneDialog = ItemUnlockManager::openUnlockConfirmation(this, this, kUnlockTag, i);
@@ -304,7 +307,7 @@ void DecorationLayer::categoryDetailClicked(int c, MenuItem* item, int i) {
 
 void DecorationLayer::btnClicked(Ref* sender, int) {
     auto* node = dynamic_cast<Node*>(sender);
-    if (!node) return;
+    if (!node || leaving) return;
     if (node->getName() == "RandomSelectBtn") {
         randomDecoration();
     } else if (node->getName() == "ResetBtn") {
@@ -394,33 +397,60 @@ void DecorationLayer::btnOkClicked(int tag, Ref*) {
 // --- Next ------------------------------------------------------------------------------
 
 void DecorationLayer::nextClicked(Ref* sender) {
+    if (leaving) return;  // the captures of the first press are still being taken
     BaseLayer::nextClicked(sender);
     NotificationCenter::getInstance()->postNotification(FillMaterialModel::kForbiddenNotification);
-    saveFoodAndStickerPic(0);
-    loadingLayerClosedCallBack();
+    // One piece of work per frame, so no frame stalls: the food capture, the
+    // sticker capture, then the share scene (which builds itself from the
+    // pictures the writer still holds in memory). The files are encoded and
+    // written on the picture writer's thread meanwhile.
+    leaving = true;
+    leaveStep = 0;
+    schedule([this](float) { leaveStepByStep(); }, kLeaveKey);
+}
+
+void DecorationLayer::leaveStepByStep() {
+    switch (leaveStep++) {
+    case 0: captureLayer(foodLayer, kFoodFile); break;
+    case 1: captureLayer(stickerLayer, kStickerFile); break;
+    default:
+        unschedule(kLeaveKey);
+        captureTarget = nullptr;
+        leaving = false;
+        loadingLayerClosedCallBack();
+        break;
+    }
 }
 
 void DecorationLayer::saveFoodAndStickerPic(float) {
+    captureLayer(foodLayer, kFoodFile);
+    captureLayer(stickerLayer, kStickerFile);
+    captureTarget = nullptr;
+}
+
+void DecorationLayer::captureLayer(Layer* layer, const char* name) {
     Director* director = Director::getInstance();
-    const std::string dir = FileUtils::getInstance()->getWritablePath();
-    const std::pair<Layer*, const char*> captures[] = {{foodLayer, kFoodFile}, {stickerLayer, kStickerFile}};
-    for (const auto& [layer, name] : captures) {
-        textures()->removeTextureForKey(dir + name);
-        if (!layer) continue;
-        const Size size = layer->getContentSize();
-        RenderTexture* target = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        if (!target) {
-            logWithTag(LogLevel::Error, kTag, "cannot draw %s off-screen; the previous picture stays", name);
-            continue;
-        }
-        target->beginWithClear(0, 0, 0, 0);
-        layer->visit(director->getRenderer(), AffineTransform::IDENTITY, true);
-        target->end();
-        director->getRenderer()->render();
-        if (Texture2D* texture = target->getTexture()) texture->setAntiAliasTexParameters();
-        if (!target->saveToFile(name, true))
-            logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", name);
+    textures()->removeTextureForKey(FileUtils::getInstance()->getWritablePath() + name);
+    if (!layer) return;
+    const Size size = layer->getContentSize();
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    // Both layers are screen-sized: the second capture draws into the first one's texture.
+    if (!captureTarget || captureTarget->getPixelsWide() != width || captureTarget->getPixelsHigh() != height)
+        captureTarget = RenderTexture::create(width, height);
+    if (!captureTarget) {
+        logWithTag(LogLevel::Error, kTag, "cannot draw %s off-screen; the previous picture stays", name);
+        return;
     }
+    captureTarget->beginWithClear(0, 0, 0, 0);
+    layer->visit(director->getRenderer(), AffineTransform::IDENTITY, true);
+    captureTarget->end();
+    director->getRenderer()->render();
+    if (Texture2D* texture = captureTarget->getTexture()) texture->setAntiAliasTexParameters();
+    const std::string file = name;
+    const bool queued = captureTarget->saveToFileAsync(file, true, [file](bool written) {
+        if (!written) logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", file.c_str());
+    });
+    if (!queued) logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", name);
 }
 
 void DecorationLayer::loadingLayerClosedCallBack() { GameController::getInstance()->enterDecorationShareScene(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/RenderTexture.h"
 #include "base/Ref.h"
 #include "widgets/BaseLayer.h"
 
@@ -58,7 +59,10 @@ public:
     void addLocksToDetialItems();
     void btnClicked(engine::Ref* sender, int controlEvent);
 
+    // Next: freezes the items, then over the next three frames captures the
+    // food, captures the stickers and opens the share scene.
     void nextClicked(engine::Ref* sender) override;
+    // Both captures at once (their files are written on the picture writer's thread).
     void saveFoodAndStickerPic(float dt);
     void loadingLayerClosedCallBack();
 
@@ -79,6 +83,7 @@ public:
     engine::Sprite* getBoard() const { return board; }
     engine::ControlButton* getRandomButton() const { return randomButton; }
     Dialog* getSceneDialog() const { return sceneDialog; }
+    bool isLeaving() const { return leaving; }
 
 private:
     void addFrontAndBehind();
@@ -86,6 +91,9 @@ private:
     void closeSceneDialog();
     void openNotEnoughCoins();
     void randomDecoration();
+    void leaveStepByStep();
+    // Draws the layer off-screen and hands the picture to the writer.
+    void captureLayer(engine::Layer* layer, const char* name);
 
     engine::Sprite* bgSprite = nullptr;
     engine::Sprite* strawSprite = nullptr;
@@ -103,4 +111,8 @@ private:
     OraSimpleAdapter* detailAdapter = nullptr;
     std::vector<engine::Sprite*> detailIcons, detailIconsPressed;
     Dialog* sceneDialog = nullptr;
+    static constexpr const char* kLeaveKey = "DecorationLayer.leave";
+    bool leaving = false;  // Next pressed: the captures are being taken
+    int leaveStep = 0;
+    engine::RefPtr<engine::RenderTexture> captureTarget;
 };

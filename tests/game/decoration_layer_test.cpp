@@ -19,6 +19,7 @@
 #include "frame/ItemUnlockManager.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/PictureWriter.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "scenes/DecorationLayer.h"
@@ -369,6 +370,8 @@ TEST_P(DecorationCaptureTest, NextWritesScreenSizedTransparentPicturesWithoutBox
     l->nextClicked(l->getNextBtn());
     EXPECT_FALSE(food->getIsTipsShown()) << "frozen before the capture";
     EXPECT_FALSE(food->getEnable());
+    game->advance(4 * frosttest::Headless::kFrame);  // food, stickers, the share scene
+    PictureWriter::getInstance()->waitAll();
 
     const Size screen = DaxVisibleRect::getRealDesignSize();
     RefPtr<Image> foodPic = readFile(writable("MyFood.png"));

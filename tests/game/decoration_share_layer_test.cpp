@@ -20,6 +20,7 @@
 #include "frame/GameController.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/PictureWriter.h"
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
 #include "support/CaseName.h"
@@ -57,8 +58,7 @@ protected:
         decoration->categoryClicked(0, nullptr, 0);
         decoration->categoryDetailClicked(0, nullptr, 3);
         sprinkles = dynamic_cast<FillMaterialModel*>(decoration->getFoodLayer()->getChildren().at(0));
-        decoration->nextClicked(decoration->getNextBtn());
-        game->frame();
+        pressNext();
         ASSERT_NE(share(), nullptr);
         game->clearAudioCalls();
     }
@@ -68,6 +68,12 @@ protected:
     }
 
     DecorationShareLayer* share() const { return dynamic_cast<DecorationShareLayer*>(rootLayer(game->topScene())); }
+    // Next takes three frames (the food capture, the sticker capture, the share
+    // scene), and the share scene runs from the fourth.
+    void pressNext() {
+        decoration->nextClicked(decoration->getNextBtn());
+        game->advance(4 * frosttest::Headless::kFrame);
+    }
     Vec2 mouth() const {
         Sprite* straw = share()->getStrawSprite();
         return straw->convertToWorldSpace(Vec2(76, 565));
@@ -232,8 +238,7 @@ TEST_F(ShareScene, PreviousReturnsToDecoratingWithTheItemsTouchableAgain) {
     EXPECT_EQ(rootLayer(game->topScene()), decoration);
     // A second Next overwrites the pictures with the item where it now is.
     sprinkles->setPosition(sprinkles->getPosition() + Vec2(0, -100));
-    decoration->nextClicked(decoration->getNextBtn());
-    game->frame();
+    pressNext();
     ASSERT_NE(share(), nullptr);
     EXPECT_GT(share()->getEatCanvas()->getTargetPixelCount(), 1000);
 }
@@ -253,6 +258,10 @@ TEST_F(ShareScene, EmailWritesThePictureThenAsksTheHost) {
     EXPECT_EQ(host->mails[0].subject, "Check out my Slushy");
     EXPECT_EQ(host->mails[0].filePath, path);
     EXPECT_EQ(host->mails[0].body.back(), '\n');
+    EXPECT_FALSE(PictureWriter::getInstance()->isPending(path)) << "written before the host was asked";
+    RefPtr<Image> file(new Image());
+    file->release();
+    EXPECT_TRUE(file->initWithImageFile(path)) << "a whole PNG on disk";
 }
 
 TEST_F(ShareScene, FavouriteSavesAPictureAndShowsTheNoticeEachTime) {

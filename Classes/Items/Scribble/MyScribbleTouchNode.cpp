@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "2d/RenderTexture.h"
+#include "base/Director.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "renderer/TextureCache.h"
 
 using namespace engine;
 
@@ -45,6 +48,10 @@ bool MyScribbleTouchNode::useTarget(const std::string& path) {
         return false;
     }
     targetPixelCount = calcute(image.get());
+    // The target's texture from the same pixels: the picture is read once.
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    const std::string key = FileUtils::getInstance()->fullPathForFilename(path);
+    if (!textures->getTextureForKey(key)) textures->addImage(image.get(), key);
     image = nullptr;
     return ScribbleNode::useTarget(path);
 }

@@ -1,0 +1,118 @@
+#include "platform/PictureWriter.h"
+
+#include <sys/stat.h>
+
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+#include "platform/PngFastEncoder.h"
+
+namespace engine {
+
+PictureWriter* PictureWriter::getInstance() {
+    // Destroyed at exit, after main returns: the writes still queued are finished then.
+    static PictureWriter writer;
+    return &writer;
+}
+
+PictureWriter::~PictureWriter() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+        _held = false;
+    }
+    _wake.notify_all();
+    if (_thread.joinable()) _thread.join();
+}
+
+void PictureWriter::write(Picture&& picture, const std::string& fullPath, bool withAlpha, Done done) {
+    Job job;
+    job.picture = std::make_shared<const Picture>(std::move(picture));
+    job.path = fullPath;
+    job.withAlpha = withAlpha;
+    job.done = std::move(done);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        Entry& entry = _pending[fullPath];
+        entry.latest = job.picture;
+        ++entry.writes;
+        _jobs.push_back(std::move(job));
+        if (!_thread.joinable()) _thread = std::thread([this] { run(); });
+    }
+    _wake.notify_one();
+}
+
+std::shared_ptr<const PictureWriter::Picture> PictureWriter::pending(const std::string& fullPath) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _pending.find(fullPath);
+    return it == _pending.end() ? nullptr : it->second.latest;
+}
+
+bool PictureWriter::existsOrPending(const std::string& fullPath) {
+    struct stat st{};
+    return getInstance()->isPending(fullPath) || (::stat(fullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+}
+
+void PictureWriter::wait(const std::string& fullPath) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _finished.wait(lock, [&] { return _pending.find(fullPath) == _pending.end(); });
+}
+
+void PictureWriter::waitAll() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _finished.wait(lock, [&] { return _jobs.empty() && _running == 0; });
+}
+
+size_t PictureWriter::queued() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _jobs.size() + static_cast<size_t>(_running);
+}
+
+void PictureWriter::holdForTesting(bool hold) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _held = hold;
+    }
+    _wake.notify_all();
+}
+
+bool PictureWriter::writeOne(const Job& job) {
+    const Picture& p = *job.picture;
+    PngFastOptions options;
+    options.withAlpha = job.withAlpha;
+    options.unpremultiply = p.premultiplied;
+    Data png;
+    if (p.pixels.size() != static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4 ||
+        !encodePngFast(p.pixels.data(), p.width, p.height, options, png)) {
+        logWithTag(LogLevel::Error, "image", "cannot save %s: PNG encoding failed", job.path.c_str());
+        return false;
+    }
+    // Through "<path>.tmp" and a rename: the previous file stays whole until the new one is.
+    if (!FileUtils::writeFileAtomically(png, job.path)) {
+        logWithTag(LogLevel::Error, "image", "cannot save %s: the file could not be written", job.path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void PictureWriter::run() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [&] { return (!_jobs.empty() && !_held) || (_stopping && _jobs.empty()); });
+        if (_jobs.empty()) return;  // stopping, and nothing left
+        Job job = std::move(_jobs.front());
+        _jobs.pop_front();
+        ++_running;
+        lock.unlock();
+        const bool written = writeOne(job);
+        if (job.done) job.done(written);
+        lock.lock();
+        --_running;
+        // Readers of the path now find the file (or, after a failure, the
+        // previous one); a later write of the same path keeps its own picture.
+        auto it = _pending.find(job.path);
+        if (it != _pending.end() && --it->second.writes == 0) _pending.erase(it);
+        _finished.notify_all();
+    }
+}
+
+}  // namespace engine

@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
             cpu.push_back(f->cpuMs);
             if (f->cpuMs > worst->cpuMs) worst = f;
         }
-        std::printf("%-30s %7zu %7.2f %7.2f %7.2f %9.2f  #%d %s: %s\n", name.c_str(), list.size(),
-                    percentile(cpu, 0.5), percentile(cpu, 0.95), worst->cpuMs, worst->processMs, worst->index,
-                    commandText(*worst).c_str(), describeWork(*worst).c_str());
+        std::printf("%-30s %7zu %7.2f %7.2f %7.2f %9.2f  #%d %s: %s\n", name.c_str(), list.size(), percentile(cpu, 0.5),
+                    percentile(cpu, 0.95), worst->cpuMs, worst->processMs, worst->index, commandText(*worst).c_str(),
+                    describeWork(*worst).c_str());
     }
     std::printf("\nframes over %.2f ms of main-thread CPU:\n", budget);
     for (const Frame& f : frames) {

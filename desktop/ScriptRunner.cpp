@@ -14,6 +14,7 @@
 #include "event/EventDispatcher.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
+#include "platform/PictureWriter.h"
 
 namespace frostcup {
 
@@ -45,6 +46,10 @@ void ScriptRunner::frame() {
     if (director->isEnded()) return;
     _view->pollEvents();
     director->mainLoop(kFrame);
+    // Virtual time runs far faster than the clock: a frame lasts at least as
+    // long as the pictures being written, so what a script sees after a save
+    // does not depend on the disk.
+    PictureWriter::getInstance()->waitAll();
     ++_frames;
     if (_hooks.afterFrame) _hooks.afterFrame();
 }

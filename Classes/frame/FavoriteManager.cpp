@@ -3,19 +3,23 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "base/Scheduler.h"
 #include "frame/AppDelegate.h"
 #include "frame/FileUtility.h"
 #include "platform/Image.h"
+#include "platform/PictureWriter.h"
 #include "renderer/Renderer.h"
 
 using namespace engine;
@@ -101,6 +105,30 @@ int32_t FavoriteManager::clockName() { return AppDelegate::seedFromTime(AppDeleg
 
 void FavoriteManager::saveToFavorite(RenderTexture* texture, const std::function<void(bool)>& completion,
                                      const std::string& dirName) {
+    save(texture, completion, dirName, false);
+}
+
+void FavoriteManager::saveToFavoriteInBackground(RenderTexture* texture, const std::function<void(bool)>& completion,
+                                                 const std::string& dirName) {
+    save(texture, completion, dirName, true);
+}
+
+namespace {
+
+// Two background writes and how they went; the writer's thread counts down.
+struct BackgroundSave {
+    std::atomic<int> remaining{2};
+    std::atomic<bool> failed{false};
+    void finished(bool written) {
+        if (!written) failed = true;
+        --remaining;
+    }
+};
+
+}  // namespace
+
+void FavoriteManager::save(RenderTexture* texture, const std::function<void(bool)>& completion,
+                           const std::string& dirName, bool inBackground) {
     renderQueued();
     const std::string pictures = pictureDirectory(dirName);
     const std::string thumbnails = thumbnailDirectory(dirName);
@@ -109,19 +137,31 @@ void FavoriteManager::saveToFavorite(RenderTexture* texture, const std::function
     FileUtility::createDirectory(thumbnails);
 
     // The clock repeats (it wraps every 49.7 days) and two saves can share a
-    // millisecond: take the next number until neither file exists.
+    // millisecond: take the next number until neither file exists (nor is
+    // being written).
     uint32_t name = uint32_t(clockName());
     std::string picturePath, thumbnailPath;
     for (int tries = 0; tries < 100000; ++tries, ++name) {
         const std::string file = std::to_string(int32_t(name)) + ".png";
         picturePath = FileUtility::get_file_path(pictures, file);
         thumbnailPath = FileUtility::get_file_path(thumbnails, file);
-        if (!FileUtility::isFileExist(picturePath) && !FileUtility::isFileExist(thumbnailPath)) break;
+        if (!PictureWriter::existsOrPending(picturePath) && !PictureWriter::existsOrPending(thumbnailPath)) break;
     }
 
+    auto state = std::make_shared<BackgroundSave>();
+    auto written = [state](bool ok) { state->finished(ok); };
+    // In the background the writer's thread does the encoding and writing.
+    auto write = [&](RenderTexture* rt, const std::string& path) {
+        if (!inBackground) return savePicture(rt, path);
+        if (rt->saveToFileAsync(path, false, written)) return true;
+        state->finished(false);
+        return false;
+    };
     bool pictureSaved = false, thumbnailSaved = false;
+    int attempts = 0;  // of the two writes
     if (texture) {
-        pictureSaved = savePicture(texture, picturePath);
+        ++attempts;
+        pictureSaved = write(texture, picturePath);
 
         Sprite* sprite = texture->getSprite();
         sprite->setAnchorPoint(Vec2::ZERO);
@@ -135,17 +175,37 @@ void FavoriteManager::saveToFavorite(RenderTexture* texture, const std::function
             small->end();
             sprite->setScale(1.0f);
             renderQueued();
-            thumbnailSaved = savePicture(small, thumbnailPath);
+            ++attempts;
+            thumbnailSaved = write(small, thumbnailPath);
         }
     }
-    if (!pictureSaved || !thumbnailSaved)
-        logWithTag(LogLevel::Error, kTag, "saving %s %s", picturePath.c_str(),
-                   pictureSaved ? "kept the picture but not its thumbnail" : "failed");
-    if (completion) completion(pictureSaved && thumbnailSaved);
+    auto report = [picturePath, completion](bool pictureOk, bool thumbnailOk) {
+        if (!pictureOk || !thumbnailOk)
+            logWithTag(LogLevel::Error, kTag, "saving %s %s", picturePath.c_str(),
+                       pictureOk ? "kept the picture but not its thumbnail" : "failed");
+        if (completion) completion(pictureOk && thumbnailOk);
+    };
+    if (!inBackground) {
+        report(pictureSaved, thumbnailSaved);
+        return;
+    }
+    for (; attempts < 2; ++attempts) state->finished(false);  // nothing to draw it from
+    // Asked every frame on the main thread, until both writes have ended.
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->schedule(
+        [state, report, scheduler](float) {
+            if (state->remaining > 0) return;
+            scheduler->unschedule("FavoriteManager.save", state.get());
+            const bool ok = !state->failed;
+            report(ok, ok);
+        },
+        state.get(), 0, false, "FavoriteManager.save");
 }
 
 void FavoriteManager::obtainFavoritePaths(std::vector<std::string>& pictures, std::vector<std::string>& thumbnails,
                                           const std::string& dirName) {
+    // A drink saved in the background is listed once its files are whole.
+    PictureWriter::getInstance()->waitAll();
     std::vector<std::string> found, foundThumbs;
     getFilesPathByDir(pictureDirectory(dirName), found);
     getFilesPathByDir(thumbnailDirectory(dirName), foundThumbs);

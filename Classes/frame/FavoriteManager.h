@@ -25,6 +25,12 @@ public:
     // (when set) hears, before this returns, whether both files were written.
     void saveToFavorite(engine::RenderTexture* texture, const std::function<void(bool)>& completion,
                         const std::string& dirName);
+    // The same for a running game: both pictures are read back now and
+    // written on the picture writer's thread; the completion runs on the main
+    // thread, in a frame after both writes have ended (with false when either
+    // failed). The listing below waits for such writes.
+    void saveToFavoriteInBackground(engine::RenderTexture* texture, const std::function<void(bool)>& completion,
+                                    const std::string& dirName);
     // Appends the saved pictures and their thumbnails, paired by file name and
     // sorted by it (clock names as numbers: oldest first): entry i of both
     // lists is one drink. A picture without a
@@ -44,6 +50,9 @@ public:
     static int32_t clockName();
 
 private:
+    void save(engine::RenderTexture* texture, const std::function<void(bool)>& completion, const std::string& dirName,
+              bool inBackground);
+
     FavoriteManager() = default;
     float thumbScale = 0.3f;
 };

@@ -447,9 +447,14 @@ void DecorationLayer::captureLayer(Layer* layer, const char* name) {
     director->getRenderer()->render();
     if (Texture2D* texture = captureTarget->getTexture()) texture->setAntiAliasTexParameters();
     const std::string file = name;
-    const bool queued = captureTarget->saveToFileAsync(file, true, [file](bool written) {
-        if (!written) logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", file.c_str());
-    });
+    // Kept in memory until the share scene has read it: it is shown a frame later.
+    const bool queued = captureTarget->saveToFileAsync(
+        file, true,
+        [file](bool written) {
+            if (!written)
+                logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", file.c_str());
+        },
+        true);
     if (!queued) logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", name);
 }
 

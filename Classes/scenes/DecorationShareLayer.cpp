@@ -115,6 +115,8 @@ bool DecorationShareLayer::init() {
     return true;
 }
 
+DecorationShareLayer::~DecorationShareLayer() { *alive = false; }
+
 void DecorationShareLayer::onExit() {
     // Leaving while the finger is still on the straw must not leave the loop playing.
     if (drinkSoundId) SimpleAudioEngine::getInstance()->stopEffect(drinkSoundId);
@@ -296,13 +298,17 @@ void DecorationShareLayer::favoriteClicked(Ref*) {
     picture->end();
     FavoriteManager* favorites = FavoriteManager::getInstance();
     favorites->setThumbScale(0.3f);
-    favorites->saveToFavorite(
+    // Written behind the game; the notice comes a few frames later, if the
+    // player is still here.
+    std::shared_ptr<bool> here = alive;
+    favorites->saveToFavoriteInBackground(
         picture,
-        [this](bool saved) {
+        [this, here](bool saved) {
             if (!saved) {
                 log("Save Picture Failed!!!");
                 return;
             }
+            if (!*here || !isRunning()) return;
             closeDialog(favoriteDialog);
             favoriteDialog = openDialog("Your slushy has been added to your favorites.", DialogTypeOk, kFavoriteTag);
         },

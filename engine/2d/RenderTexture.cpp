@@ -243,7 +243,8 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format
     return ok;
 }
 
-bool RenderTexture::saveToFileAsync(const std::string& fileName, bool isRGBA, PictureWriter::Done done) {
+bool RenderTexture::saveToFileAsync(const std::string& fileName, bool isRGBA, PictureWriter::Done done,
+                                    bool keepUntilRead) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->isAbsolutePath(fileName) ? fileName : files->getWritablePath() + fileName;
     PictureWriter::Picture picture;
@@ -265,7 +266,7 @@ bool RenderTexture::saveToFileAsync(const std::string& fileName, bool isRGBA, Pi
     picture.width = _width;
     picture.height = _height;
     picture.premultiplied = true;
-    PictureWriter::getInstance()->write(std::move(picture), path, isRGBA, std::move(done));
+    PictureWriter::getInstance()->write(std::move(picture), path, isRGBA, std::move(done), keepUntilRead);
     return true;
 }
 

@@ -74,7 +74,9 @@ public:
     // False, with a log line, when nothing could be read back (`done` then
     // never runs); a failed write is logged by the writer and reported to
     // `done`, on the writer's thread.
-    bool saveToFileAsync(const std::string& fileName, bool isRGBA = true, PictureWriter::Done done = nullptr);
+    // `keepUntilRead`: see PictureWriter::write.
+    bool saveToFileAsync(const std::string& fileName, bool isRGBA = true, PictureWriter::Done done = nullptr,
+                         bool keepUntilRead = false);
 
     // Shows the picture through the display sprite.
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) override;

@@ -43,7 +43,7 @@ bool Image::initWithImageFile(const std::string& path) {
     _path = files->fullPathForFilename(path);
     // A picture still being written is read from memory: its file is not
     // there yet, or still the previous one.
-    if (std::shared_ptr<const PictureWriter::Picture> written = PictureWriter::getInstance()->pending(_path)) {
+    if (std::shared_ptr<const PictureWriter::Picture> written = PictureWriter::getInstance()->read(_path)) {
         try {
             _pixels.assign(written->pixels.begin(), written->pixels.end());
         } catch (const std::bad_alloc&) {

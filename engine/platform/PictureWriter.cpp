@@ -24,7 +24,8 @@ PictureWriter::~PictureWriter() {
     if (_thread.joinable()) _thread.join();
 }
 
-void PictureWriter::write(Picture&& picture, const std::string& fullPath, bool withAlpha, Done done) {
+void PictureWriter::write(Picture&& picture, const std::string& fullPath, bool withAlpha, Done done,
+                          bool keepUntilRead) {
     Job job;
     job.picture = std::make_shared<const Picture>(std::move(picture));
     job.path = fullPath;
@@ -35,6 +36,8 @@ void PictureWriter::write(Picture&& picture, const std::string& fullPath, bool w
         Entry& entry = _pending[fullPath];
         entry.latest = job.picture;
         ++entry.writes;
+        entry.keepUntilRead = keepUntilRead;
+        entry.read = false;
         _jobs.push_back(std::move(job));
         if (!_thread.joinable()) _thread = std::thread([this] { run(); });
     }
@@ -47,14 +50,27 @@ std::shared_ptr<const PictureWriter::Picture> PictureWriter::pending(const std::
     return it == _pending.end() ? nullptr : it->second.latest;
 }
 
+std::shared_ptr<const PictureWriter::Picture> PictureWriter::read(const std::string& fullPath) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _pending.find(fullPath);
+    if (it == _pending.end()) return nullptr;
+    std::shared_ptr<const Picture> picture = it->second.latest;
+    it->second.read = true;
+    if (it->second.writes == 0) _pending.erase(it);  // written and now read: the file takes over
+    return picture;
+}
+
 bool PictureWriter::existsOrPending(const std::string& fullPath) {
-    struct stat st{};
+    struct stat st {};
     return getInstance()->isPending(fullPath) || (::stat(fullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode));
 }
 
 void PictureWriter::wait(const std::string& fullPath) {
     std::unique_lock<std::mutex> lock(_mutex);
-    _finished.wait(lock, [&] { return _pending.find(fullPath) == _pending.end(); });
+    _finished.wait(lock, [&] {
+        auto it = _pending.find(fullPath);
+        return it == _pending.end() || it->second.writes == 0;
+    });
 }
 
 void PictureWriter::waitAll() {
@@ -110,7 +126,8 @@ void PictureWriter::run() {
         // Readers of the path now find the file (or, after a failure, the
         // previous one); a later write of the same path keeps its own picture.
         auto it = _pending.find(job.path);
-        if (it != _pending.end() && --it->second.writes == 0) _pending.erase(it);
+        if (it != _pending.end() && --it->second.writes == 0 && (!it->second.keepUntilRead || it->second.read))
+            _pending.erase(it);
         _finished.notify_all();
     }
 }

@@ -43,17 +43,24 @@ public:
 
     // Queues `picture` to be written to `fullPath` as PNG (RGBA, or RGB when
     // `withAlpha` is false). The picture is readable under that path from
-    // now on (see pending).
-    void write(Picture&& picture, const std::string& fullPath, bool withAlpha, Done done = nullptr);
+    // now on (see pending). With `keepUntilRead` it stays in memory after the
+    // write too, until it has been read once (a picture the next scene shows
+    // at once is then not decoded again from the file just written); a later
+    // write of the path replaces it, so at most one is kept per path.
+    void write(Picture&& picture, const std::string& fullPath, bool withAlpha, Done done = nullptr,
+               bool keepUntilRead = false);
 
-    // The picture last queued for `fullPath` while its write is not finished;
-    // null when none is.
+    // The picture last queued for `fullPath` while its write is not finished
+    // (or, kept until read, not read yet); null when none is.
     std::shared_ptr<const Picture> pending(const std::string& fullPath) const;
+    // The same for a reader: a kept picture read after its write is dropped.
+    std::shared_ptr<const Picture> read(const std::string& fullPath);
     bool isPending(const std::string& fullPath) const { return pending(fullPath) != nullptr; }
     // A file is there, or being written.
     static bool existsOrPending(const std::string& fullPath);
 
-    // Blocks until every write of `fullPath` queued so far has finished.
+    // Blocks until every write of `fullPath` queued so far has finished (a
+    // picture kept until read stays readable).
     void wait(const std::string& fullPath);
     void waitAll();
     size_t queued() const;
@@ -71,6 +78,8 @@ private:
     struct Entry {
         std::shared_ptr<const Picture> latest;
         int writes = 0;  // queued or running
+        bool keepUntilRead = false;
+        bool read = false;  // by a reader since it was queued
     };
 
     PictureWriter() = default;

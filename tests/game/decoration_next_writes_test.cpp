@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "2d/Scene.h"
+#include "Items/Scribble/MyScribbleTouchNode.h"
 #include "base/Director.h"
 #include "frame/GameController.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "platform/PictureWriter.h"
 #include "renderer/TextureCache.h"
-#include "ui/ControlButton.h"
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
 #include "support/CaseName.h"
 #include "support/GameHarness.h"
-#include "Items/Scribble/MyScribbleTouchNode.h"
+#include "ui/ControlButton.h"
 #include "widgets/FillMaterialModel.h"
 
 using namespace engine;
@@ -87,12 +87,12 @@ protected:
         ASSERT_TRUE(img->initWithRawData(px.data(), px.size(), w, h));
         ASSERT_TRUE(img->saveToFile(writable(name), false));
     }
-    // The file as it is on disk now (the writer must be idle).
-    RefPtr<Image> onDisk(const char* name) {
-        EXPECT_FALSE(PictureWriter::getInstance()->isPending(writable(name)));
+    // The file as it is on disk now, decoded from its bytes.
+    static RefPtr<Image> onDisk(const char* name) {
+        const Data bytes = FileUtils::getInstance()->getDataFromFile(writable(name));
         RefPtr<Image> img(new Image());
         img->release();
-        EXPECT_TRUE(img->initWithImageFile(writable(name))) << name;
+        EXPECT_TRUE(img->initWithImageData(bytes.data(), bytes.size())) << name;
         return img;
     }
     void pressNext() {
@@ -130,10 +130,7 @@ TEST_P(NextWritesAtAnySpeed, TheShareSceneShowsThisDrinkAndTheFilesEndWhole) {
     ASSERT_NE(l, nullptr);
     if (GetParam().slow) {
         EXPECT_TRUE(PictureWriter::getInstance()->isPending(writable("MyFood.png"))) << "still being written";
-        RefPtr<Image> old(new Image());
-        old->release();
-        ASSERT_TRUE(old->initWithImageData(FileUtils::getInstance()->getDataFromFile(writable("MySticker.png")).data(),
-                                           FileUtils::getInstance()->getDataFromFile(writable("MySticker.png")).size()));
+        RefPtr<Image> old = onDisk("MySticker.png");
         EXPECT_TRUE(colorNear(pixelAt(*old, Vec2(5, 5)), kRed, 0)) << "the file is still the previous drink's";
     }
     // The toppings to eat are this drink's sprinkles, not the red screen.

@@ -5,6 +5,7 @@
 // no, previous, the e-mail picture and the favourite notice.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "2d/Transition.h"
 #include "Items/Scribble/MyScribbleTouchNode.h"
 #include "base/Director.h"
+#include "frame/AppDelegate.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/FavoriteManager.h"
 #include "frame/FileUtility.h"
@@ -63,6 +65,7 @@ protected:
         game->clearAudioCalls();
     }
     void TearDown() override {
+        PictureWriter::getInstance()->holdForTesting(false);
         game.reset();
         host.reset();
     }
@@ -267,6 +270,9 @@ TEST_F(ShareScene, EmailWritesThePictureThenAsksTheHost) {
 TEST_F(ShareScene, FavouriteSavesAPictureAndShowsTheNoticeEachTime) {
     for (int round = 1; round <= 2; ++round) {
         tapNode(share()->getFavoriteBtn());
+        EXPECT_EQ(share()->getFavoriteDialog(), nullptr) << "the notice waits for the files";
+        PictureWriter::getInstance()->waitAll();
+        game->frame();
         ASSERT_NE(share()->getFavoriteDialog(), nullptr) << round;
         EXPECT_EQ(share()->getFavoriteDialog()->getTag(), DecorationShareLayer::kFavoriteTag);
         tapNode(share()->getFavoriteDialog()->getOkButton());
@@ -276,6 +282,34 @@ TEST_F(ShareScene, FavouriteSavesAPictureAndShowsTheNoticeEachTime) {
     std::vector<std::string> pictures, thumbnails;
     FavoriteManager::getInstance()->obtainFavoritePaths(pictures, thumbnails, DecorationShareLayer::kFavoriteDir);
     EXPECT_EQ(pictures.size(), 2u) << "a second save is a second picture";
+}
+
+TEST_F(ShareScene, AFavouriteThatCannotBeWrittenSaysSoAndShowsNoNotice) {
+    AppDelegate::setTimeSource([] { return AppDelegate::WallTime{1000, 0}; });  // names the drink 1000000
+    const std::string pictures = FavoriteManager::pictureDirectory(DecorationShareLayer::kFavoriteDir);
+    ASSERT_TRUE(std::filesystem::create_directories(pictures + "/1000000.png.tmp"));  // where the write must go
+    tapNode(share()->getFavoriteBtn());
+    PictureWriter::getInstance()->waitAll();
+    game->advance(0.05f);
+    AppDelegate::setTimeSource(nullptr);
+    EXPECT_EQ(share()->getFavoriteDialog(), nullptr);
+    EXPECT_TRUE(game->log().contains("Save Picture Failed!!!"));
+    EXPECT_FALSE(std::filesystem::exists(pictures + "/1000000.png"));
+}
+
+TEST_F(ShareScene, LeavingBeforeAFavouriteIsWrittenStillKeepsIt) {
+    PictureWriter::getInstance()->holdForTesting(true);
+    tapNode(share()->getFavoriteBtn());
+    tapNode(share()->getPreviousBtn());
+    game->advance(0.5f);
+    ASSERT_EQ(rootLayer(game->topScene()), decoration) << "the share scene is gone";
+    PictureWriter::getInstance()->holdForTesting(false);
+    PictureWriter::getInstance()->waitAll();
+    game->advance(0.05f);  // the late notice finds no share scene: nothing happens
+    std::vector<std::string> pictures, thumbnails;
+    FavoriteManager::getInstance()->obtainFavoritePaths(pictures, thumbnails, DecorationShareLayer::kFavoriteDir);
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(thumbnails.size(), 1u);
 }
 
 }  // namespace

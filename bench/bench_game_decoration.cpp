@@ -185,6 +185,31 @@ void NextCapturesWritten(benchmark::State& state) {
 }
 BENCHMARK(NextCapturesWritten)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The frame that opens the share scene after Next: the scene built from the
+// pictures the writer keeps in memory (main_cpu_ms: the main thread's CPU).
+void ShareSceneEntry(benchmark::State& state) {
+    DecorationLayer* layer = decorationWith(12);
+    if (!layer) return state.SkipWithError("no decoration scene");
+    GameController* controller = GameController::getInstance();
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        layer->saveFoodAndStickerPic(0);
+        PictureWriter::getInstance()->waitAll();
+        state.ResumeTiming();
+        const double started = threadCpuMs();
+        controller->enterDecorationShareScene();
+        game->frame();
+        cpu += threadCpuMs() - started;
+        state.PauseTiming();
+        controller->returnDecorationSceneFromShareScene();
+        game->frame();
+        state.ResumeTiming();
+    }
+    state.counters["main_cpu_ms"] = cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(ShareSceneEntry)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void OneCapture(benchmark::State& state) {
     Layer* empty = Layer::create();
     const Size s = empty->getContentSize();

@@ -184,16 +184,18 @@ void RenderTexture::clearDepth(float depth) { queueClear(GL_DEPTH_BUFFER_BIT, 0,
 void RenderTexture::clearStencil(int stencil) { queueClear(GL_STENCIL_BUFFER_BIT, 0, 0, 0, 0, 1, stencil); }
 
 bool RenderTexture::readPixels() {
+    _readBuffer.resize(static_cast<size_t>(_width) * 4 * _height);
+    return readPixelsInto(_readBuffer.data());
+}
+
+bool RenderTexture::readPixelsInto(uint8_t* out) {
     if (!_fbo) return false;
     // Draws queued for this texture must land before reading.
     if (!_drawing) renderer()->render();
-    // A buffer kept between read-backs: fresh pages for every capture cost
-    // far more than the read itself.
-    _readBuffer.resize(static_cast<size_t>(_width) * 4 * _height);
     const GLint previous = boundFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _readBuffer.data());
+    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, out);
     ++workCounters().readBacks;
     workCounters().readBackPixels += static_cast<uint64_t>(_width) * static_cast<uint64_t>(_height);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -248,21 +250,20 @@ bool RenderTexture::saveToFileAsync(const std::string& fileName, bool isRGBA, Pi
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->isAbsolutePath(fileName) ? fileName : files->getWritablePath() + fileName;
     PictureWriter::Picture picture;
-    if (!readPixels()) {
+    if (!_fbo) {
         logWithTag(LogLevel::Error, "rendertexture", "RenderTexture: cannot save %s: nothing to read", path.c_str());
         return false;
     }
-    // The writer keeps its own copy, top row first; the read buffer stays here for the next capture.
-    const size_t rowBytes = static_cast<size_t>(_width) * 4;
+    // Read straight into the writer's own buffer, bottom row first as GL
+    // gives it: the encoder and the readers take the rows in either order.
     try {
-        picture.pixels.resize(_readBuffer.size());
+        picture.pixels.resize(static_cast<size_t>(_width) * 4 * _height);
     } catch (const std::bad_alloc&) {
         logWithTag(LogLevel::Error, "rendertexture", "RenderTexture: cannot save %s: out of memory", path.c_str());
         return false;
     }
-    for (int row = 0; row < _height; ++row)
-        std::memcpy(picture.pixels.data() + rowBytes * row, _readBuffer.data() + rowBytes * (_height - 1 - row),
-                    rowBytes);
+    readPixelsInto(picture.pixels.data());
+    picture.bottomUp = true;
     picture.width = _width;
     picture.height = _height;
     picture.premultiplied = true;

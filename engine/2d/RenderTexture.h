@@ -88,8 +88,10 @@ protected:
 private:
     void queueClear(unsigned bits, float r, float g, float b, float a, float depth, int stencil);
     void clearNow(unsigned bits, float r, float g, float b, float a, float depth, int stencil);
-    // The picture's bottom-up rows into _readBuffer; false when there is no framebuffer.
+    // The picture's bottom-up rows into _readBuffer (or `out`, width*height*4
+    // bytes); false when there is no framebuffer.
     bool readPixels();
+    bool readPixelsInto(uint8_t* out);
 
     int _width = 0, _height = 0;
     unsigned _fbo = 0, _depthStencil = 0;

@@ -25,6 +25,18 @@ bool looksLikeJpeg(const uint8_t* data, size_t length) {
 
 }  // namespace
 
+void Image::flipRows() {
+    const size_t rowBytes = size_t(_width) * 4;
+    std::vector<uint8_t> row(rowBytes);
+    for (int top = 0, bottom = _height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = _pixels.data() + rowBytes * size_t(top);
+        uint8_t* b = _pixels.data() + rowBytes * size_t(bottom);
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
+}
+
 void Image::reset() {
     std::vector<uint8_t>().swap(_pixels);
     _width = _height = 0;
@@ -43,9 +55,11 @@ bool Image::initWithImageFile(const std::string& path) {
     _path = files->fullPathForFilename(path);
     // A picture still being written is read from memory: its file is not
     // there yet, or still the previous one.
-    if (std::shared_ptr<const PictureWriter::Picture> written = PictureWriter::getInstance()->read(_path)) {
+    if (std::shared_ptr<PictureWriter::Picture> written = PictureWriter::getInstance()->read(_path)) {
         try {
-            _pixels.assign(written->pixels.begin(), written->pixels.end());
+            // Handed over whole once written and read: the pixels move here.
+            if (written.use_count() == 1) _pixels = std::move(written->pixels);
+            else _pixels.assign(written->pixels.begin(), written->pixels.end());
         } catch (const std::bad_alloc&) {
             logWithTag(LogLevel::Error, "image", "cannot load image %s: out of memory", _path.c_str());
             return false;
@@ -54,6 +68,7 @@ bool Image::initWithImageFile(const std::string& path) {
         _height = written->height;
         _premultiplied = written->premultiplied;
         _format = Format::PNG;
+        if (written->bottomUp) flipRows();
         return true;
     }
     if (!files->isFileExist(path)) {

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <new>
+
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/PngFastEncoder.h"
@@ -27,7 +30,7 @@ PictureWriter::~PictureWriter() {
 void PictureWriter::write(Picture&& picture, const std::string& fullPath, bool withAlpha, Done done,
                           bool keepUntilRead) {
     Job job;
-    job.picture = std::make_shared<const Picture>(std::move(picture));
+    job.picture = std::make_shared<Picture>(std::move(picture));
     job.path = fullPath;
     job.withAlpha = withAlpha;
     job.done = std::move(done);
@@ -50,11 +53,11 @@ std::shared_ptr<const PictureWriter::Picture> PictureWriter::pending(const std::
     return it == _pending.end() ? nullptr : it->second.latest;
 }
 
-std::shared_ptr<const PictureWriter::Picture> PictureWriter::read(const std::string& fullPath) {
+std::shared_ptr<PictureWriter::Picture> PictureWriter::read(const std::string& fullPath) {
     std::lock_guard<std::mutex> lock(_mutex);
     auto it = _pending.find(fullPath);
     if (it == _pending.end()) return nullptr;
-    std::shared_ptr<const Picture> picture = it->second.latest;
+    std::shared_ptr<Picture> picture = it->second.latest;
     it->second.read = true;
     if (it->second.writes == 0) _pending.erase(it);  // written and now read: the file takes over
     return picture;
@@ -91,11 +94,25 @@ void PictureWriter::holdForTesting(bool hold) {
     _wake.notify_all();
 }
 
+PictureWriter::Picture PictureWriter::uprightCopy(const Picture& p) {
+    Picture up;
+    up.width = p.width;
+    up.height = p.height;
+    up.premultiplied = p.premultiplied;
+    up.pixels.resize(p.pixels.size());
+    const size_t rowBytes = static_cast<size_t>(p.width) * 4;
+    for (int row = 0; row < p.height; ++row)
+        std::memcpy(up.pixels.data() + rowBytes * static_cast<size_t>(row),
+                    p.pixels.data() + rowBytes * static_cast<size_t>(p.height - 1 - row), rowBytes);
+    return up;
+}
+
 bool PictureWriter::writeOne(const Job& job) {
     const Picture& p = *job.picture;
     PngFastOptions options;
     options.withAlpha = job.withAlpha;
     options.unpremultiply = p.premultiplied;
+    options.bottomUp = p.bottomUp;
     Data png;
     if (p.pixels.size() != static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4 ||
         !encodePngFast(p.pixels.data(), p.width, p.height, options, png)) {
@@ -119,6 +136,22 @@ void PictureWriter::run() {
         _jobs.pop_front();
         ++_running;
         lock.unlock();
+        std::shared_ptr<Picture> upright;
+        if (job.picture->bottomUp) {
+            try {
+                upright = std::make_shared<Picture>(uprightCopy(*job.picture));
+            } catch (const std::bad_alloc&) {  // the readers turn the rows themselves
+            }
+        }
+        if (upright) {
+            // Readers from here on get the rows top-down, as a decoded file
+            // has them (so they need not turn them on the main thread).
+            lock.lock();
+            auto it = _pending.find(job.path);
+            if (it != _pending.end() && it->second.latest == job.picture) it->second.latest = upright;
+            lock.unlock();
+            job.picture = upright;
+        }
         const bool written = writeOne(job);
         if (job.done) job.done(written);
         lock.lock();

@@ -26,11 +26,12 @@ namespace engine {
 
 class PictureWriter {
 public:
-    // RGBA8 pixels, rows top-down.
+    // RGBA8 pixels, rows top-down (bottom-up as GL reads them back, when said).
     struct Picture {
         std::vector<uint8_t> pixels;
         int width = 0, height = 0;
         bool premultiplied = false;
+        bool bottomUp = false;
     };
     // Runs on the writer's thread once the file is written (true) or the
     // write failed (false; the previous file is left as it was, and the
@@ -53,8 +54,10 @@ public:
     // The picture last queued for `fullPath` while its write is not finished
     // (or, kept until read, not read yet); null when none is.
     std::shared_ptr<const Picture> pending(const std::string& fullPath) const;
-    // The same for a reader: a kept picture read after its write is dropped.
-    std::shared_ptr<const Picture> read(const std::string& fullPath);
+    // The same for a reader: a kept picture read after its write is dropped,
+    // and then handed over whole (the only reference left is the one returned;
+    // the reader may take its pixels instead of copying them).
+    std::shared_ptr<Picture> read(const std::string& fullPath);
     bool isPending(const std::string& fullPath) const { return pending(fullPath) != nullptr; }
     // A file is there, or being written.
     static bool existsOrPending(const std::string& fullPath);
@@ -70,13 +73,13 @@ public:
 
 private:
     struct Job {
-        std::shared_ptr<const Picture> picture;
+        std::shared_ptr<Picture> picture;
         std::string path;
         bool withAlpha = true;
         Done done;
     };
     struct Entry {
-        std::shared_ptr<const Picture> latest;
+        std::shared_ptr<Picture> latest;
         int writes = 0;  // queued or running
         bool keepUntilRead = false;
         bool read = false;  // by a reader since it was queued
@@ -85,6 +88,7 @@ private:
     PictureWriter() = default;
     void run();
     static bool writeOne(const Job& job);
+    static Picture uprightCopy(const Picture& bottomUp);
 
     mutable std::mutex _mutex;
     std::condition_variable _wake, _finished;

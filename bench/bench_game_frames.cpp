@@ -31,6 +31,7 @@
 #include "engine.h"
 #include "frame/GameController.h"
 #include "support/GameHarness.h"
+#include "support/StandInHost.h"
 
 using namespace engine;
 
@@ -135,6 +136,9 @@ int main(int argc, char** argv) {
     o.width = width;
     o.height = height;
     frosttest::GameHarness game(o);
+    // Favourites and the e-mail picture go into the run's own folder (the
+    // wall then shows this run's drinks only).
+    frosttest::StandInHost host(game.dir().path());
     frostcup::LogTap logTap;
 
     std::vector<Frame> frames;

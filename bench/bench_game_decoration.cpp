@@ -5,7 +5,8 @@
 //                  render pass and flush) / PlainStamp: the same quad drawn with
 //                  the ordinary sprite program into the same canvas
 //   ShareReadBack  the canvas read back into an image / ShareCount: counting its
-//                  visible pixels / ShareCountPerChannel: a plain per-channel count
+//                  visible pixels / ShareCountPerChannel: a plain per-channel count /
+//                  ShareReport: the game's report (read-back into a kept buffer + count)
 //   NextCaptures   Next's two captures handed to the picture writer (the main
 //                  thread's part) / NextCapturesWritten: until both files are
 //                  written / OneCapture: one screen-sized capture of an empty
@@ -120,6 +121,19 @@ void ShareReadBack(benchmark::State& state) {
     }
 }
 BENCHMARK(ShareReadBack)->Unit(benchmark::kMillisecond);
+
+// What the game does every 2.5 s: the canvas read back into a kept buffer
+// (no image, rows as GL gives them) and counted.
+void ShareReport(benchmark::State& state) {
+    MyScribbleTouchNode* canvas = eatingCanvas();
+    if (!canvas) return state.SkipWithError("no canvas");
+    float share = 0;
+    canvas->percentCallback = [&share](float s) { share = s; };
+    for (auto _ : state) canvas->getPercentCallback(0);
+    canvas->percentCallback = nullptr;
+    state.counters["share"] = share;
+}
+BENCHMARK(ShareReport)->Unit(benchmark::kMillisecond);
 
 void ShareCount(benchmark::State& state) {
     MyScribbleTouchNode* canvas = eatingCanvas();

@@ -400,10 +400,11 @@ void DecorationLayer::nextClicked(Ref* sender) {
     if (leaving) return;  // the captures of the first press are still being taken
     BaseLayer::nextClicked(sender);
     NotificationCenter::getInstance()->postNotification(FillMaterialModel::kForbiddenNotification);
-    // One piece of work per frame, so no frame stalls: the food capture, the
-    // sticker capture, then the share scene (which builds itself from the
-    // pictures the writer still holds in memory). The files are encoded and
-    // written on the picture writer's thread meanwhile.
+    // One piece of work per frame, so no frame stalls: this frame hides the
+    // boxes, the next ones take the food capture, the sticker capture, then
+    // the share scene (which builds itself from the pictures the writer
+    // holds in memory). The files are encoded and written on the picture
+    // writer's thread meanwhile.
     leaving = true;
     leaveStep = 0;
     schedule([this](float) { leaveStepByStep(); }, kLeaveKey);
@@ -411,8 +412,9 @@ void DecorationLayer::nextClicked(Ref* sender) {
 
 void DecorationLayer::leaveStepByStep() {
     switch (leaveStep++) {
-    case 0: captureLayer(foodLayer, kFoodFile); break;
-    case 1: captureLayer(stickerLayer, kStickerFile); break;
+    case 0: break;  // the frame of the press itself
+    case 1: captureLayer(foodLayer, kFoodFile); break;
+    case 2: captureLayer(stickerLayer, kStickerFile); break;
     default:
         unschedule(kLeaveKey);
         captureTarget = nullptr;

@@ -57,6 +57,10 @@ public:
     // The picture read back, rows top-down, premultiplied alpha. The caller
     // owns the image (release it). Null when nothing can be read.
     Image* newImage(bool flipImage = true);
+    // The picture's rows bottom-up, as GL reads them, into `out` (width x
+    // height x 4 bytes, premultiplied RGBA): no image, no turning. False when
+    // there is nothing to read.
+    bool readPixelsInto(uint8_t* out);
 
     // Writes a PNG to the writable directory + `fileName` (an absolute path
     // is used as it is). `isRGBA` false drops the alpha channel. The file is
@@ -88,10 +92,8 @@ protected:
 private:
     void queueClear(unsigned bits, float r, float g, float b, float a, float depth, int stencil);
     void clearNow(unsigned bits, float r, float g, float b, float a, float depth, int stencil);
-    // The picture's bottom-up rows into _readBuffer (or `out`, width*height*4
-    // bytes); false when there is no framebuffer.
+    // The picture's bottom-up rows into _readBuffer; false when there is no framebuffer.
     bool readPixels();
-    bool readPixelsInto(uint8_t* out);
 
     int _width = 0, _height = 0;
     unsigned _fbo = 0, _depthStencil = 0;

@@ -370,7 +370,7 @@ TEST_P(DecorationCaptureTest, NextWritesScreenSizedTransparentPicturesWithoutBox
     l->nextClicked(l->getNextBtn());
     EXPECT_FALSE(food->getIsTipsShown()) << "frozen before the capture";
     EXPECT_FALSE(food->getEnable());
-    game->advance(4 * frosttest::Headless::kFrame);  // food, stickers, the share scene
+    game->advance((DecorationLayer::kFramesToLeave + 1) * frosttest::Headless::kFrame);
     PictureWriter::getInstance()->waitAll();
 
     const Size screen = DaxVisibleRect::getRealDesignSize();

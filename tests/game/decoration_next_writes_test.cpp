@@ -97,7 +97,7 @@ protected:
     }
     void pressNext() {
         decoration->nextClicked(decoration->getNextBtn());
-        game->advance(4 * frosttest::Headless::kFrame);
+        game->advance((DecorationLayer::kFramesToLeave + 1) * frosttest::Headless::kFrame);
     }
     DecorationShareLayer* share() const { return dynamic_cast<DecorationShareLayer*>(rootLayer(game->topScene())); }
 

@@ -71,11 +71,10 @@ protected:
     }
 
     DecorationShareLayer* share() const { return dynamic_cast<DecorationShareLayer*>(rootLayer(game->topScene())); }
-    // Next takes three frames (the food capture, the sticker capture, the share
-    // scene), and the share scene runs from the fourth.
+    // Next spreads its work over a few frames; the share scene runs after them.
     void pressNext() {
         decoration->nextClicked(decoration->getNextBtn());
-        game->advance(4 * frosttest::Headless::kFrame);
+        game->advance((DecorationLayer::kFramesToLeave + 1) * frosttest::Headless::kFrame);
     }
     Vec2 mouth() const {
         Sprite* straw = share()->getStrawSprite();

@@ -412,7 +412,7 @@ void DecorationLayer::nextClicked(Ref* sender) {
 
 void DecorationLayer::leaveStepByStep() {
     switch (leaveStep++) {
-    case 0: break;  // the frame of the press itself
+    case 0: prepareCaptureTarget(); break;  // the frame of the press: only the off-screen picture is made
     case 1: captureLayer(foodLayer, kFoodFile); break;
     case 2: captureLayer(stickerLayer, kStickerFile); break;
     default:
@@ -430,13 +430,23 @@ void DecorationLayer::saveFoodAndStickerPic(float) {
     captureTarget = nullptr;
 }
 
+void DecorationLayer::prepareCaptureTarget() {
+    // Both layers are screen-sized (a plain layer is the window's size): the
+    // two captures draw into one texture, made before the first.
+    Layer* layer = foodLayer ? foodLayer : stickerLayer;
+    if (!layer) return;
+    const Size size = layer->getContentSize();
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    if (!captureTarget || captureTarget->getPixelsWide() != width || captureTarget->getPixelsHigh() != height)
+        captureTarget = RenderTexture::create(width, height);
+}
+
 void DecorationLayer::captureLayer(Layer* layer, const char* name) {
     Director* director = Director::getInstance();
     textures()->removeTextureForKey(FileUtils::getInstance()->getWritablePath() + name);
     if (!layer) return;
     const Size size = layer->getContentSize();
     const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
-    // Both layers are screen-sized: the second capture draws into the first one's texture.
     if (!captureTarget || captureTarget->getPixelsWide() != width || captureTarget->getPixelsHigh() != height)
         captureTarget = RenderTexture::create(width, height);
     if (!captureTarget) {

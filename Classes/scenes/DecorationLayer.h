@@ -94,6 +94,7 @@ private:
     void openNotEnoughCoins();
     void randomDecoration();
     void leaveStepByStep();
+    void prepareCaptureTarget();
     // Draws the layer off-screen and hands the picture to the writer.
     void captureLayer(engine::Layer* layer, const char* name);
 

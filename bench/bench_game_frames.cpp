@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     for (const Frame& f : frames) slowest.push_back(&f);
     std::sort(slowest.begin(), slowest.end(), [](const Frame* a, const Frame* b) { return a->cpuMs > b->cpuMs; });
     slowest.resize(std::min<size_t>(slowest.size(), static_cast<size_t>(std::max(0, top))));
-    std::printf("\nthe %zu slowest frames:\n", slowest.size());
+    if (!slowest.empty()) std::printf("\nthe %zu slowest frames:\n", slowest.size());
     for (const Frame* f : slowest)
         std::printf("  #%-5d %-24s %6.2f ms (wall %6.2f, all threads %6.2f)  %s: %s\n", f->index, f->scene.c_str(),
                     f->cpuMs, f->wallMs, f->processMs, commandText(*f).c_str(), describeWork(*f).c_str());

@@ -148,37 +148,6 @@ void FavoriteManager::save(RenderTexture* texture, const std::function<void(bool
         if (!PictureWriter::existsOrPending(picturePath) && !PictureWriter::existsOrPending(thumbnailPath)) break;
     }
 
-    auto state = std::make_shared<BackgroundSave>();
-    auto written = [state](bool ok) { state->finished(ok); };
-    // In the background the writer's thread does the encoding and writing.
-    auto write = [&](RenderTexture* rt, const std::string& path) {
-        if (!inBackground) return savePicture(rt, path);
-        if (rt->saveToFileAsync(path, false, written)) return true;
-        state->finished(false);
-        return false;
-    };
-    bool pictureSaved = false, thumbnailSaved = false;
-    int attempts = 0;  // of the two writes
-    if (texture) {
-        ++attempts;
-        pictureSaved = write(texture, picturePath);
-
-        Sprite* sprite = texture->getSprite();
-        sprite->setAnchorPoint(Vec2::ZERO);
-        sprite->setPosition(0, 0);
-        const Size size = sprite->getContentSize();
-        RenderTexture* small = RenderTexture::create(int(size.width * thumbScale), int(size.height * thumbScale));
-        if (small) {
-            sprite->setScale(thumbScale);
-            small->begin();
-            sprite->visit(Director::getInstance()->getRenderer(), AffineTransform::IDENTITY, true);
-            small->end();
-            sprite->setScale(1.0f);
-            renderQueued();
-            ++attempts;
-            thumbnailSaved = write(small, thumbnailPath);
-        }
-    }
     auto report = [picturePath, completion](bool pictureOk, bool thumbnailOk) {
         if (!pictureOk || !thumbnailOk)
             logWithTag(LogLevel::Error, kTag, "saving %s %s", picturePath.c_str(),
@@ -186,20 +155,57 @@ void FavoriteManager::save(RenderTexture* texture, const std::function<void(bool
         if (completion) completion(pictureOk && thumbnailOk);
     };
     if (!inBackground) {
+        bool pictureSaved = false, thumbnailSaved = false;
+        if (texture) {
+            pictureSaved = savePicture(texture, picturePath);
+            if (RenderTexture* small = drawThumbnail(texture)) thumbnailSaved = savePicture(small, thumbnailPath);
+        }
         report(pictureSaved, thumbnailSaved);
         return;
     }
-    for (; attempts < 2; ++attempts) state->finished(false);  // nothing to draw it from
-    // Asked every frame on the main thread, until both writes have ended.
+
+    // In the background: the picture is read back now, the thumbnail drawn
+    // and read back a frame later (so neither frame does both), and the
+    // writer's thread encodes and writes them. A frame after both writes have
+    // ended, the completion runs here on the main thread.
+    auto state = std::make_shared<BackgroundSave>();
+    auto written = [state](bool ok) { state->finished(ok); };
+    if (!texture || !texture->saveToFileAsync(picturePath, false, written)) state->finished(false);
+    // The drink stays drawable until its thumbnail is taken; only main-thread
+    // code below holds it.
+    auto source = std::make_shared<RefPtr<RenderTexture>>(texture);
+    auto frames = std::make_shared<int>(0);
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     scheduler->schedule(
-        [state, report, scheduler](float) {
-            if (state->remaining > 0) return;
+        [this, state, source, frames, written, thumbnailPath, report, scheduler](float) {
+            // Frame 0 is the one of the press; the thumbnail comes in frame 1.
+            if (++*frames == 2) {
+                RenderTexture* small = *source ? drawThumbnail(source->get()) : nullptr;
+                if (!small || !small->saveToFileAsync(thumbnailPath, false, written)) state->finished(false);
+                *source = nullptr;
+            }
+            if (*frames < 2 || state->remaining > 0) return;
             scheduler->unschedule("FavoriteManager.save", state.get());
             const bool ok = !state->failed;
             report(ok, ok);
         },
         state.get(), 0, false, "FavoriteManager.save");
+}
+
+RenderTexture* FavoriteManager::drawThumbnail(RenderTexture* texture) {
+    Sprite* sprite = texture->getSprite();
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setPosition(0, 0);
+    const Size size = sprite->getContentSize();
+    RenderTexture* small = RenderTexture::create(int(size.width * thumbScale), int(size.height * thumbScale));
+    if (!small) return nullptr;
+    sprite->setScale(thumbScale);
+    small->begin();
+    sprite->visit(Director::getInstance()->getRenderer(), AffineTransform::IDENTITY, true);
+    small->end();
+    sprite->setScale(1.0f);
+    renderQueued();
+    return small;
 }
 
 void FavoriteManager::obtainFavoritePaths(std::vector<std::string>& pictures, std::vector<std::string>& thumbnails,

@@ -25,10 +25,11 @@ public:
     // (when set) hears, before this returns, whether both files were written.
     void saveToFavorite(engine::RenderTexture* texture, const std::function<void(bool)>& completion,
                         const std::string& dirName);
-    // The same for a running game: both pictures are read back now and
-    // written on the picture writer's thread; the completion runs on the main
-    // thread, in a frame after both writes have ended (with false when either
-    // failed). The listing below waits for such writes.
+    // The same for a running game: the picture is read back now, its
+    // thumbnail in the next frame, and both are written on the picture
+    // writer's thread; the completion runs on the main thread, in a frame
+    // after both writes have ended (with false when either failed). The
+    // listing below waits for such writes.
     void saveToFavoriteInBackground(engine::RenderTexture* texture, const std::function<void(bool)>& completion,
                                     const std::string& dirName);
     // Appends the saved pictures and their thumbnails, paired by file name and
@@ -52,6 +53,8 @@ public:
 private:
     void save(engine::RenderTexture* texture, const std::function<void(bool)>& completion, const std::string& dirName,
               bool inBackground);
+    // The picture drawn at the thumbnail scale into a new render texture (null when it cannot be made).
+    engine::RenderTexture* drawThumbnail(engine::RenderTexture* texture);
 
     FavoriteManager() = default;
     float thumbScale = 0.3f;

@@ -76,6 +76,15 @@ protected:
         decoration->nextClicked(decoration->getNextBtn());
         game->advance((DecorationLayer::kFramesToLeave + 1) * frosttest::Headless::kFrame);
     }
+    // A favourite saved in the background: the thumbnail a frame after the
+    // picture, the notice a frame after both are written.
+    void finishFavourite() {
+        for (int i = 0; i < 4; ++i) {
+            game->frame();
+            PictureWriter::getInstance()->waitAll();
+        }
+        game->frame();
+    }
     Vec2 mouth() const {
         Sprite* straw = share()->getStrawSprite();
         return straw->convertToWorldSpace(Vec2(76, 565));
@@ -270,8 +279,7 @@ TEST_F(ShareScene, FavouriteSavesAPictureAndShowsTheNoticeEachTime) {
     for (int round = 1; round <= 2; ++round) {
         tapNode(share()->getFavoriteBtn());
         EXPECT_EQ(share()->getFavoriteDialog(), nullptr) << "the notice waits for the files";
-        PictureWriter::getInstance()->waitAll();
-        game->frame();
+        finishFavourite();
         ASSERT_NE(share()->getFavoriteDialog(), nullptr) << round;
         EXPECT_EQ(share()->getFavoriteDialog()->getTag(), DecorationShareLayer::kFavoriteTag);
         tapNode(share()->getFavoriteDialog()->getOkButton());
@@ -288,8 +296,7 @@ TEST_F(ShareScene, AFavouriteThatCannotBeWrittenSaysSoAndShowsNoNotice) {
     const std::string pictures = FavoriteManager::pictureDirectory(DecorationShareLayer::kFavoriteDir);
     ASSERT_TRUE(std::filesystem::create_directories(pictures + "/1000000.png.tmp"));  // where the write must go
     tapNode(share()->getFavoriteBtn());
-    PictureWriter::getInstance()->waitAll();
-    game->advance(0.05f);
+    finishFavourite();
     AppDelegate::setTimeSource(nullptr);
     EXPECT_EQ(share()->getFavoriteDialog(), nullptr);
     EXPECT_TRUE(game->log().contains("Save Picture Failed!!!"));
@@ -303,8 +310,7 @@ TEST_F(ShareScene, LeavingBeforeAFavouriteIsWrittenStillKeepsIt) {
     game->advance(0.5f);
     ASSERT_EQ(rootLayer(game->topScene()), decoration) << "the share scene is gone";
     PictureWriter::getInstance()->holdForTesting(false);
-    PictureWriter::getInstance()->waitAll();
-    game->advance(0.05f);  // the late notice finds no share scene: nothing happens
+    finishFavourite();  // the late notice finds no share scene: nothing happens
     std::vector<std::string> pictures, thumbnails;
     FavoriteManager::getInstance()->obtainFavoritePaths(pictures, thumbnails, DecorationShareLayer::kFavoriteDir);
     EXPECT_EQ(pictures.size(), 1u);

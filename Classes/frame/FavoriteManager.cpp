@@ -145,7 +145,9 @@ void FavoriteManager::save(RenderTexture* texture, const std::function<void(bool
         const std::string file = std::to_string(int32_t(name)) + ".png";
         picturePath = FileUtility::get_file_path(pictures, file);
         thumbnailPath = FileUtility::get_file_path(thumbnails, file);
-        if (!PictureWriter::existsOrPending(picturePath) && !PictureWriter::existsOrPending(thumbnailPath)) break;
+        if (!reserved.count(picturePath) && !PictureWriter::existsOrPending(picturePath) &&
+            !PictureWriter::existsOrPending(thumbnailPath))
+            break;
     }
 
     auto report = [picturePath, completion](bool pictureOk, bool thumbnailOk) {
@@ -164,27 +166,32 @@ void FavoriteManager::save(RenderTexture* texture, const std::function<void(bool
         return;
     }
 
-    // In the background: the picture is read back now, the thumbnail drawn
-    // and read back a frame later (so neither frame does both), and the
-    // writer's thread encodes and writes them. A frame after both writes have
-    // ended, the completion runs here on the main thread.
+    // In the background: a frame after the one that drew the drink its
+    // picture is read back, a frame later its thumbnail is drawn and read
+    // back (one piece a frame), and the writer's thread encodes and writes
+    // them. A frame after both writes have ended, the completion runs here
+    // on the main thread.
     auto state = std::make_shared<BackgroundSave>();
     auto written = [state](bool ok) { state->finished(ok); };
-    if (!texture || !texture->saveToFileAsync(picturePath, false, written)) state->finished(false);
     // The drink stays drawable until its thumbnail is taken; only main-thread
     // code below holds it.
     auto source = std::make_shared<RefPtr<RenderTexture>>(texture);
+    reserved.insert(picturePath);  // until its files are written, no other save takes the name
     auto frames = std::make_shared<int>(0);
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     scheduler->schedule(
-        [this, state, source, frames, written, thumbnailPath, report, scheduler](float) {
-            // Frame 0 is the one of the press; the thumbnail comes in frame 1.
-            if (++*frames == 2) {
+        [this, state, source, frames, written, picturePath, thumbnailPath, report, scheduler](float) {
+            // Call 1 comes in the frame of the press itself.
+            ++*frames;
+            if (*frames == 2 && (!*source || !(*source)->saveToFileAsync(picturePath, false, written)))
+                state->finished(false);
+            if (*frames == 3) {
                 RenderTexture* small = *source ? drawThumbnail(source->get()) : nullptr;
                 if (!small || !small->saveToFileAsync(thumbnailPath, false, written)) state->finished(false);
                 *source = nullptr;
             }
-            if (*frames < 2 || state->remaining > 0) return;
+            if (*frames < 3 || state->remaining > 0) return;
+            reserved.erase(picturePath);
             scheduler->unschedule("FavoriteManager.save", state.get());
             const bool ok = !state->failed;
             report(ok, ok);

@@ -76,10 +76,10 @@ protected:
         decoration->nextClicked(decoration->getNextBtn());
         game->advance((DecorationLayer::kFramesToLeave + 1) * frosttest::Headless::kFrame);
     }
-    // A favourite saved in the background: the thumbnail a frame after the
-    // picture, the notice a frame after both are written.
+    // A favourite saved in the background: the picture read back a frame
+    // later, the thumbnail a frame after that, the notice once both are written.
     void finishFavourite() {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             game->frame();
             PictureWriter::getInstance()->waitAll();
         }

@@ -14,6 +14,7 @@
 #include "event/EventDispatcher.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
+#include "platform/ImageLoadJob.h"
 #include "platform/PictureWriter.h"
 
 namespace frostcup {
@@ -47,9 +48,10 @@ void ScriptRunner::frame() {
     _view->pollEvents();
     director->mainLoop(kFrame);
     // Virtual time runs far faster than the clock: a frame lasts at least as
-    // long as the pictures being written, so what a script sees after a save
-    // does not depend on the disk.
+    // long as the pictures being written or decoded in the background, so
+    // what a script sees does not depend on the machine's speed.
     PictureWriter::getInstance()->waitAll();
+    ImageLoadJob::waitAll();
     ++_frames;
     if (_hooks.afterFrame) _hooks.afterFrame();
 }

@@ -19,6 +19,8 @@
 #include "frame/ItemUnlockManager.h"
 #include "frame/SoundPlayer.h"
 #include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "platform/ImageLoadJob.h"
 #include "platform/PictureWriter.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -290,17 +292,59 @@ void DecorationLayer::categoryDetailClicked(int c, MenuItem* item, int i) {
         (c == 2 ? stickerLayer : foodLayer)->addChild(decoration);
         return;
     }
+    if (c == 4) {
+        chooseBackground(path);
+        return;
+    }
     Texture2D* texture = textures()->addImage(path);
     if (!texture) {
         logWithTag(LogLevel::Warning, kTag, "no picture %s; the choice is ignored", path.c_str());
         return;
     }
-    Sprite* target = c == 3 ? strawSprite : bgSprite;
+    Sprite* target = strawSprite;
+    showPicture(target, texture);
+    controller->setDecStrawFilePath(path);
+}
+
+void DecorationLayer::showPicture(Sprite* target, Texture2D* texture) {
     // The whole new picture takes the old one's place.
     target->setTexture(texture);
     target->setTextureRect(Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
-    if (c == 3) controller->setDecStrawFilePath(path);
-    else controller->setDecBgFilePath(path);
+}
+
+void DecorationLayer::chooseBackground(const std::string& path) {
+    const std::string key = FileUtils::getInstance()->fullPathForFilename(path);
+    if (Texture2D* cached = textures()->getTextureForKey(key)) {
+        backgroundJob = nullptr;
+        unschedule(kBackgroundKey);
+        showPicture(bgSprite, cached);
+        GameController::getInstance()->setDecBgFilePath(path);
+        return;
+    }
+    if (!FileUtils::getInstance()->isFileExist(path)) {
+        logWithTag(LogLevel::Warning, kTag, "no picture %s; the choice is ignored", path.c_str());
+        return;
+    }
+    // A scene picture is large (a screen-sized JPEG): it is decoded on a
+    // thread of its own and shown a frame or two later, when only its upload
+    // is left. A later choice replaces this one.
+    GameController::getInstance()->setDecBgFilePath(path);
+    backgroundJob = ImageLoadJob::start(key);
+    schedule([this](float) { showBackgroundWhenDecoded(); }, kBackgroundKey);
+}
+
+void DecorationLayer::showBackgroundWhenDecoded() {
+    if (!backgroundJob || !backgroundJob->done()) return;
+    unschedule(kBackgroundKey);
+    const std::string key = backgroundJob->path();
+    RefPtr<Image> image = backgroundJob->take();
+    backgroundJob = nullptr;
+    Texture2D* texture = image ? textures()->addImage(image.get(), key) : nullptr;
+    if (!texture) {
+        logWithTag(LogLevel::Warning, kTag, "no picture %s; the background stays", key.c_str());
+        return;
+    }
+    showPicture(bgSprite, texture);
 }
 
 // --- Random and reset ---------------------------------------------------------------

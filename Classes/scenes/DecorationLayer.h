@@ -6,6 +6,7 @@
 // reset starts over, locked decorations can be bought. Next freezes the items
 // and captures them into "MyFood.png" (sprinkles and fruit) and
 // "MySticker.png" (stickers), then pushes the share scene.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,12 @@ namespace engine {
 class ControlButton;
 class Layer;
 class MenuItem;
+class ImageLoadJob;
 class Sprite;
+class Texture2D;
 }  // namespace engine
 class OraSimpleAdapter;
+using ImageLoadJobPtr = std::shared_ptr<engine::ImageLoadJob>;
 class VelGridView;
 
 class DecorationLayer : public BaseLayer {
@@ -86,6 +90,8 @@ public:
     engine::ControlButton* getRandomButton() const { return randomButton; }
     Dialog* getSceneDialog() const { return sceneDialog; }
     bool isLeaving() const { return leaving; }
+    // A chosen scene picture still being decoded.
+    ImageLoadJobPtr getBackgroundJob() const { return backgroundJob; }
 
 private:
     void addFrontAndBehind();
@@ -95,6 +101,9 @@ private:
     void randomDecoration();
     void leaveStepByStep();
     void prepareCaptureTarget();
+    void showPicture(engine::Sprite* target, engine::Texture2D* texture);
+    void chooseBackground(const std::string& path);
+    void showBackgroundWhenDecoded();
     // Draws the layer off-screen and hands the picture to the writer.
     void captureLayer(engine::Layer* layer, const char* name);
 
@@ -118,4 +127,6 @@ private:
     bool leaving = false;  // Next pressed: the captures are being taken
     int leaveStep = 0;
     engine::RefPtr<engine::RenderTexture> captureTarget;
+    static constexpr const char* kBackgroundKey = "DecorationLayer.background";
+    ImageLoadJobPtr backgroundJob;
 };

@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "platform/Image.h"
+#include "renderer/Texture2D.h"
 
 namespace engine {
 
@@ -21,6 +22,10 @@ std::shared_ptr<ImageLoadJob> ImageLoadJob::start(const std::string& fullPath) {
             if (!image->initWithImageFile(job->_path)) {
                 image->release();
                 image = nullptr;
+            } else if (!image->hasPremultipliedAlpha()) {
+                // Textures hold premultiplied pixels: done here, the upload is a plain copy.
+                Texture2D::premultiply(image->getData(), image->getData(), image->getDataLen() / 4);
+                image->setPremultipliedAlpha(true);
             }
             job->_image = image;
             job->_done.store(true, std::memory_order_release);

@@ -21,7 +21,8 @@ public:
 
     const std::string& path() const { return _path; }
     bool done() const { return _done.load(std::memory_order_acquire); }
-    // After done(): the decoded picture (the caller takes the reference), or
+    // After done(): the decoded picture, premultiplied as textures want it
+    // (the caller takes the reference), or
     // null when the file could not be decoded (the decoder has logged why).
     RefPtr<Image> take();
     // Blocks until done() (tests).

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -230,5 +231,12 @@ int main(int argc, char** argv) {
     for (const Frame& f : frames) worstAll = std::max(worstAll, f.cpuMs);
     std::printf("\nworst frame of the road: %.2f ms of main-thread CPU; %d frames over %.2f ms\n", worstAll, over,
                 budget);
+    // For comparing runs only: the process's peak, GL driver included.
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) std::printf("peak resident memory of the process:%s", line + 6);
+        std::fclose(status);
+    }
     return 0;
 }

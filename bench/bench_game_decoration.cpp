@@ -5,9 +5,12 @@
 //                  render pass and flush) / PlainStamp: the same quad drawn with
 //                  the ordinary sprite program into the same canvas
 //   ShareReadBack  the canvas read back into an image / ShareCount: counting its
-//                  visible pixels / ShareCountPerChannel: a plain per-channel count
-//   NextCaptures   Next's two captures written as PNG files / OneCapture: one
-//                  screen-sized capture of an empty layer
+//                  visible pixels / ShareCountPerChannel: a plain per-channel count /
+//                  ShareReport: the game's report (read-back into a kept buffer + count)
+//   NextCaptures   Next's two captures handed to the picture writer (the main
+//                  thread's part) / NextCapturesWritten: until both files are
+//                  written / OneCapture: one screen-sized capture of an empty
+//                  layer written as PNG on the calling thread
 //   Frame40Items   one drawn frame of the decoration scene with 40 items /
 //                  FrameNoItems: the same scene without items
 // Options: --size=WxH before the benchmark flags. Every timed step waits for
@@ -20,9 +23,11 @@
 #include <string>
 
 #include "Items/Scribble/MyScribbleTouchNode.h"
+#include "base/WorkCounters.h"
 #include "engine.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
+#include "platform/PictureWriter.h"
 #include "renderer/GL.h"
 #include "scenes/DecorationLayer.h"
 #include "support/GameHarness.h"
@@ -117,6 +122,19 @@ void ShareReadBack(benchmark::State& state) {
 }
 BENCHMARK(ShareReadBack)->Unit(benchmark::kMillisecond);
 
+// What the game does every 2.5 s: the canvas read back into a kept buffer
+// (no image, rows as GL gives them) and counted.
+void ShareReport(benchmark::State& state) {
+    MyScribbleTouchNode* canvas = eatingCanvas();
+    if (!canvas) return state.SkipWithError("no canvas");
+    float share = 0;
+    canvas->percentCallback = [&share](float s) { share = s; };
+    for (auto _ : state) canvas->getPercentCallback(0);
+    canvas->percentCallback = nullptr;
+    state.counters["share"] = share;
+}
+BENCHMARK(ShareReport)->Unit(benchmark::kMillisecond);
+
 void ShareCount(benchmark::State& state) {
     MyScribbleTouchNode* canvas = eatingCanvas();
     if (!canvas) return state.SkipWithError("no canvas");
@@ -151,12 +169,60 @@ void ShareCountPerChannel(benchmark::State& state) {
 }
 BENCHMARK(ShareCountPerChannel)->Unit(benchmark::kMillisecond);
 
+// What the main thread pays for Next's two captures: drawing, reading back
+// and handing the pictures to the writer (main_cpu_ms is its CPU time). The
+// writes are waited for outside the timing, so they never pile up.
 void NextCaptures(benchmark::State& state) {
     DecorationLayer* layer = decorationWith(12);
     if (!layer) return state.SkipWithError("no decoration scene");
-    for (auto _ : state) layer->saveFoodAndStickerPic(0);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double started = threadCpuMs();
+        layer->saveFoodAndStickerPic(0);
+        cpu += threadCpuMs() - started;
+        state.PauseTiming();
+        PictureWriter::getInstance()->waitAll();
+        state.ResumeTiming();
+    }
+    state.counters["main_cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(NextCaptures)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same until both files are on disk (the writer's encode and write included).
+void NextCapturesWritten(benchmark::State& state) {
+    DecorationLayer* layer = decorationWith(12);
+    if (!layer) return state.SkipWithError("no decoration scene");
+    for (auto _ : state) {
+        layer->saveFoodAndStickerPic(0);
+        PictureWriter::getInstance()->waitAll();
+    }
+}
+BENCHMARK(NextCapturesWritten)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The frame that opens the share scene after Next: the scene built from the
+// pictures the writer keeps in memory (main_cpu_ms: the main thread's CPU).
+void ShareSceneEntry(benchmark::State& state) {
+    DecorationLayer* layer = decorationWith(12);
+    if (!layer) return state.SkipWithError("no decoration scene");
+    GameController* controller = GameController::getInstance();
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        layer->saveFoodAndStickerPic(0);
+        PictureWriter::getInstance()->waitAll();
+        state.ResumeTiming();
+        const double started = threadCpuMs();
+        controller->enterDecorationShareScene();
+        game->frame();
+        cpu += threadCpuMs() - started;
+        state.PauseTiming();
+        controller->returnDecorationSceneFromShareScene();
+        game->frame();
+        state.ResumeTiming();
+    }
+    state.counters["main_cpu_ms"] = cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(ShareSceneEntry)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void OneCapture(benchmark::State& state) {
     Layer* empty = Layer::create();

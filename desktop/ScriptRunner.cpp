@@ -14,6 +14,8 @@
 #include "event/EventDispatcher.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
+#include "platform/ImageLoadJob.h"
+#include "platform/PictureWriter.h"
 
 namespace frostcup {
 
@@ -45,6 +47,11 @@ void ScriptRunner::frame() {
     if (director->isEnded()) return;
     _view->pollEvents();
     director->mainLoop(kFrame);
+    // Virtual time runs far faster than the clock: a frame lasts at least as
+    // long as the pictures being written or decoded in the background, so
+    // what a script sees does not depend on the machine's speed.
+    PictureWriter::getInstance()->waitAll();
+    ImageLoadJob::waitAll();
     ++_frames;
     if (_hooks.afterFrame) _hooks.afterFrame();
 }

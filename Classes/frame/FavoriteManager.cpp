@@ -3,19 +3,23 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "base/Scheduler.h"
 #include "frame/AppDelegate.h"
 #include "frame/FileUtility.h"
 #include "platform/Image.h"
+#include "platform/PictureWriter.h"
 #include "renderer/Renderer.h"
 
 using namespace engine;
@@ -101,6 +105,30 @@ int32_t FavoriteManager::clockName() { return AppDelegate::seedFromTime(AppDeleg
 
 void FavoriteManager::saveToFavorite(RenderTexture* texture, const std::function<void(bool)>& completion,
                                      const std::string& dirName) {
+    save(texture, completion, dirName, false);
+}
+
+void FavoriteManager::saveToFavoriteInBackground(RenderTexture* texture, const std::function<void(bool)>& completion,
+                                                 const std::string& dirName) {
+    save(texture, completion, dirName, true);
+}
+
+namespace {
+
+// Two background writes and how they went; the writer's thread counts down.
+struct BackgroundSave {
+    std::atomic<int> remaining{2};
+    std::atomic<bool> failed{false};
+    void finished(bool written) {
+        if (!written) failed = true;
+        --remaining;
+    }
+};
+
+}  // namespace
+
+void FavoriteManager::save(RenderTexture* texture, const std::function<void(bool)>& completion,
+                           const std::string& dirName, bool inBackground) {
     renderQueued();
     const std::string pictures = pictureDirectory(dirName);
     const std::string thumbnails = thumbnailDirectory(dirName);
@@ -109,43 +137,88 @@ void FavoriteManager::saveToFavorite(RenderTexture* texture, const std::function
     FileUtility::createDirectory(thumbnails);
 
     // The clock repeats (it wraps every 49.7 days) and two saves can share a
-    // millisecond: take the next number until neither file exists.
+    // millisecond: take the next number until neither file exists (nor is
+    // being written).
     uint32_t name = uint32_t(clockName());
     std::string picturePath, thumbnailPath;
     for (int tries = 0; tries < 100000; ++tries, ++name) {
         const std::string file = std::to_string(int32_t(name)) + ".png";
         picturePath = FileUtility::get_file_path(pictures, file);
         thumbnailPath = FileUtility::get_file_path(thumbnails, file);
-        if (!FileUtility::isFileExist(picturePath) && !FileUtility::isFileExist(thumbnailPath)) break;
+        if (!reserved.count(picturePath) && !PictureWriter::existsOrPending(picturePath) &&
+            !PictureWriter::existsOrPending(thumbnailPath))
+            break;
     }
 
-    bool pictureSaved = false, thumbnailSaved = false;
-    if (texture) {
-        pictureSaved = savePicture(texture, picturePath);
-
-        Sprite* sprite = texture->getSprite();
-        sprite->setAnchorPoint(Vec2::ZERO);
-        sprite->setPosition(0, 0);
-        const Size size = sprite->getContentSize();
-        RenderTexture* small = RenderTexture::create(int(size.width * thumbScale), int(size.height * thumbScale));
-        if (small) {
-            sprite->setScale(thumbScale);
-            small->begin();
-            sprite->visit(Director::getInstance()->getRenderer(), AffineTransform::IDENTITY, true);
-            small->end();
-            sprite->setScale(1.0f);
-            renderQueued();
-            thumbnailSaved = savePicture(small, thumbnailPath);
+    auto report = [picturePath, completion](bool pictureOk, bool thumbnailOk) {
+        if (!pictureOk || !thumbnailOk)
+            logWithTag(LogLevel::Error, kTag, "saving %s %s", picturePath.c_str(),
+                       pictureOk ? "kept the picture but not its thumbnail" : "failed");
+        if (completion) completion(pictureOk && thumbnailOk);
+    };
+    if (!inBackground) {
+        bool pictureSaved = false, thumbnailSaved = false;
+        if (texture) {
+            pictureSaved = savePicture(texture, picturePath);
+            if (RenderTexture* small = drawThumbnail(texture)) thumbnailSaved = savePicture(small, thumbnailPath);
         }
+        report(pictureSaved, thumbnailSaved);
+        return;
     }
-    if (!pictureSaved || !thumbnailSaved)
-        logWithTag(LogLevel::Error, kTag, "saving %s %s", picturePath.c_str(),
-                   pictureSaved ? "kept the picture but not its thumbnail" : "failed");
-    if (completion) completion(pictureSaved && thumbnailSaved);
+
+    // In the background: a frame after the one that drew the drink its
+    // picture is read back, a frame later its thumbnail is drawn and read
+    // back (one piece a frame), and the writer's thread encodes and writes
+    // them. A frame after both writes have ended, the completion runs here
+    // on the main thread.
+    auto state = std::make_shared<BackgroundSave>();
+    auto written = [state](bool ok) { state->finished(ok); };
+    // The drink stays drawable until its thumbnail is taken; only main-thread
+    // code below holds it.
+    auto source = std::make_shared<RefPtr<RenderTexture>>(texture);
+    reserved.insert(picturePath);  // until its files are written, no other save takes the name
+    auto frames = std::make_shared<int>(0);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->schedule(
+        [this, state, source, frames, written, picturePath, thumbnailPath, report, scheduler](float) {
+            // Call 1 comes in the frame of the press itself.
+            ++*frames;
+            if (*frames == 2 && (!*source || !(*source)->saveToFileAsync(picturePath, false, written)))
+                state->finished(false);
+            if (*frames == 3) {
+                RenderTexture* small = *source ? drawThumbnail(source->get()) : nullptr;
+                if (!small || !small->saveToFileAsync(thumbnailPath, false, written)) state->finished(false);
+                *source = nullptr;
+            }
+            if (*frames < 3 || state->remaining > 0) return;
+            reserved.erase(picturePath);
+            scheduler->unschedule("FavoriteManager.save", state.get());
+            const bool ok = !state->failed;
+            report(ok, ok);
+        },
+        state.get(), 0, false, "FavoriteManager.save");
+}
+
+RenderTexture* FavoriteManager::drawThumbnail(RenderTexture* texture) {
+    Sprite* sprite = texture->getSprite();
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setPosition(0, 0);
+    const Size size = sprite->getContentSize();
+    RenderTexture* small = RenderTexture::create(int(size.width * thumbScale), int(size.height * thumbScale));
+    if (!small) return nullptr;
+    sprite->setScale(thumbScale);
+    small->begin();
+    sprite->visit(Director::getInstance()->getRenderer(), AffineTransform::IDENTITY, true);
+    small->end();
+    sprite->setScale(1.0f);
+    renderQueued();
+    return small;
 }
 
 void FavoriteManager::obtainFavoritePaths(std::vector<std::string>& pictures, std::vector<std::string>& thumbnails,
                                           const std::string& dirName) {
+    // A drink saved in the background is listed once its files are whole.
+    PictureWriter::getInstance()->waitAll();
     std::vector<std::string> found, foundThumbs;
     getFilesPathByDir(pictureDirectory(dirName), found);
     getFilesPathByDir(thumbnailDirectory(dirName), foundThumbs);

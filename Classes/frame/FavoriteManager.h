@@ -6,6 +6,7 @@
 // clock; a save never replaces an existing picture (it takes the next free
 // number instead).
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ public:
     // (when set) hears, before this returns, whether both files were written.
     void saveToFavorite(engine::RenderTexture* texture, const std::function<void(bool)>& completion,
                         const std::string& dirName);
+    // The same for a running game: the picture is read back in the next
+    // frame, its thumbnail in the one after, and both are written on the
+    // picture writer's thread; the completion runs on the main thread, in a frame
+    // after both writes have ended (with false when either failed). The
+    // listing below waits for such writes.
+    void saveToFavoriteInBackground(engine::RenderTexture* texture, const std::function<void(bool)>& completion,
+                                    const std::string& dirName);
     // Appends the saved pictures and their thumbnails, paired by file name and
     // sorted by it (clock names as numbers: oldest first): entry i of both
     // lists is one drink. A picture without a
@@ -44,6 +52,12 @@ public:
     static int32_t clockName();
 
 private:
+    void save(engine::RenderTexture* texture, const std::function<void(bool)>& completion, const std::string& dirName,
+              bool inBackground);
+    // The picture drawn at the thumbnail scale into a new render texture (null when it cannot be made).
+    engine::RenderTexture* drawThumbnail(engine::RenderTexture* texture);
+    std::set<std::string> reserved;  // picture paths of background saves not yet written
+
     FavoriteManager() = default;
     float thumbScale = 0.3f;
 };

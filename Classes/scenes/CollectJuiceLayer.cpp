@@ -371,8 +371,11 @@ void CollectJuiceLayer::saveJuiceImage() {
     juiceShade->setPosition(at);
     director->getRenderer()->render();
     if (Texture2D* texture = target->getTexture()) texture->setAntiAliasTexParameters();
-    if (!target->saveToFile(kJuiceFile, true))
-        logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", kJuiceFile);
+    // Encoded and written on the picture writer's thread; readers of the file get it from memory until then.
+    auto failed = [](bool written) {
+        if (!written) logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", kJuiceFile);
+    };
+    if (!target->saveToFileAsync(kJuiceFile, true, failed)) failed(false);
 }
 
 // --- Random pick ---------------------------------------------------------------

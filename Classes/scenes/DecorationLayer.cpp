@@ -19,6 +19,9 @@
 #include "frame/ItemUnlockManager.h"
 #include "frame/SoundPlayer.h"
 #include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "platform/ImageLoadJob.h"
+#include "platform/PictureWriter.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -176,7 +179,7 @@ void DecorationLayer::showCupAndJuice() {
 
     const std::string juicePath = FileUtils::getInstance()->getWritablePath() + "MyJuice.png";
     textures()->removeTextureForKey(juicePath);
-    juiceSprite = FileUtils::getInstance()->isFileExist(juicePath) ? Sprite::create(juicePath) : nullptr;
+    juiceSprite = PictureWriter::existsOrPending(juicePath) ? Sprite::create(juicePath) : nullptr;
     if (juiceSprite) {
         DaxVisibleRect::setPositionAdapted(juiceSprite, kJuiceAt);
         juiceSprite->setScale(kJuiceScale);
@@ -203,6 +206,7 @@ void DecorationLayer::showCupAndJuice() {
 
 void DecorationLayer::categoryClicked(int, MenuItem*, int n) {
     log("%d", n);
+    if (leaving) return;  // the drink is being captured
     if (n < 0 || n >= static_cast<int>(categories().size())) return;
     if (categoryGrid) {
         const std::vector<MenuItem*> items = categoryGrid->getMenuItemsVector();
@@ -272,6 +276,7 @@ void DecorationLayer::addLocksToDetialItems() {
 
 void DecorationLayer::categoryDetailClicked(int c, MenuItem* item, int i) {
     log("ListViewTag:%d--------MenuItemIndex:%d", c, i);
+    if (leaving) return;
     if (item && ItemUnlockManager::hasLockBadge(item)) {
         closeSceneDialog();
         sceneDialog = ItemUnlockManager::openUnlockConfirmation(this, this, kUnlockTag, i);
@@ -287,24 +292,66 @@ void DecorationLayer::categoryDetailClicked(int c, MenuItem* item, int i) {
         (c == 2 ? stickerLayer : foodLayer)->addChild(decoration);
         return;
     }
+    if (c == 4) {
+        chooseBackground(path);
+        return;
+    }
     Texture2D* texture = textures()->addImage(path);
     if (!texture) {
         logWithTag(LogLevel::Warning, kTag, "no picture %s; the choice is ignored", path.c_str());
         return;
     }
-    Sprite* target = c == 3 ? strawSprite : bgSprite;
+    Sprite* target = strawSprite;
+    showPicture(target, texture);
+    controller->setDecStrawFilePath(path);
+}
+
+void DecorationLayer::showPicture(Sprite* target, Texture2D* texture) {
     // The whole new picture takes the old one's place.
     target->setTexture(texture);
     target->setTextureRect(Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
-    if (c == 3) controller->setDecStrawFilePath(path);
-    else controller->setDecBgFilePath(path);
+}
+
+void DecorationLayer::chooseBackground(const std::string& path) {
+    const std::string key = FileUtils::getInstance()->fullPathForFilename(path);
+    if (Texture2D* cached = textures()->getTextureForKey(key)) {
+        backgroundJob = nullptr;
+        unschedule(kBackgroundKey);
+        showPicture(bgSprite, cached);
+        GameController::getInstance()->setDecBgFilePath(path);
+        return;
+    }
+    if (!FileUtils::getInstance()->isFileExist(path)) {
+        logWithTag(LogLevel::Warning, kTag, "no picture %s; the choice is ignored", path.c_str());
+        return;
+    }
+    // A scene picture is large (a screen-sized JPEG): it is decoded on a
+    // thread of its own and shown a frame or two later, when only its upload
+    // is left. A later choice replaces this one.
+    GameController::getInstance()->setDecBgFilePath(path);
+    backgroundJob = ImageLoadJob::start(key);
+    schedule([this](float) { showBackgroundWhenDecoded(); }, kBackgroundKey);
+}
+
+void DecorationLayer::showBackgroundWhenDecoded() {
+    if (!backgroundJob || !backgroundJob->done()) return;
+    unschedule(kBackgroundKey);
+    const std::string key = backgroundJob->path();
+    RefPtr<Image> image = backgroundJob->take();
+    backgroundJob = nullptr;
+    Texture2D* texture = image ? textures()->addImage(image.get(), key) : nullptr;
+    if (!texture) {
+        logWithTag(LogLevel::Warning, kTag, "no picture %s; the background stays", key.c_str());
+        return;
+    }
+    showPicture(bgSprite, texture);
 }
 
 // --- Random and reset ---------------------------------------------------------------
 
 void DecorationLayer::btnClicked(Ref* sender, int) {
     auto* node = dynamic_cast<Node*>(sender);
-    if (!node) return;
+    if (!node || leaving) return;
     if (node->getName() == "RandomSelectBtn") {
         randomDecoration();
     } else if (node->getName() == "ResetBtn") {
@@ -394,33 +441,77 @@ void DecorationLayer::btnOkClicked(int tag, Ref*) {
 // --- Next ------------------------------------------------------------------------------
 
 void DecorationLayer::nextClicked(Ref* sender) {
+    if (leaving) return;  // the captures of the first press are still being taken
     BaseLayer::nextClicked(sender);
     NotificationCenter::getInstance()->postNotification(FillMaterialModel::kForbiddenNotification);
-    saveFoodAndStickerPic(0);
-    loadingLayerClosedCallBack();
+    // One piece of work per frame, so no frame stalls: this frame hides the
+    // boxes, the next ones take the food capture, the sticker capture, then
+    // the share scene (which builds itself from the pictures the writer
+    // holds in memory). The files are encoded and written on the picture
+    // writer's thread meanwhile.
+    leaving = true;
+    leaveStep = 0;
+    schedule([this](float) { leaveStepByStep(); }, kLeaveKey);
+}
+
+void DecorationLayer::leaveStepByStep() {
+    switch (leaveStep++) {
+    case 0: prepareCaptureTarget(); break;  // the frame of the press: only the off-screen picture is made
+    case 1: captureLayer(foodLayer, kFoodFile); break;
+    case 2: captureLayer(stickerLayer, kStickerFile); break;
+    default:
+        unschedule(kLeaveKey);
+        captureTarget = nullptr;
+        leaving = false;
+        loadingLayerClosedCallBack();
+        break;
+    }
 }
 
 void DecorationLayer::saveFoodAndStickerPic(float) {
+    captureLayer(foodLayer, kFoodFile);
+    captureLayer(stickerLayer, kStickerFile);
+    captureTarget = nullptr;
+}
+
+void DecorationLayer::prepareCaptureTarget() {
+    // Both layers are screen-sized (a plain layer is the window's size): the
+    // two captures draw into one texture, made before the first.
+    Layer* layer = foodLayer ? foodLayer : stickerLayer;
+    if (!layer) return;
+    const Size size = layer->getContentSize();
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    if (!captureTarget || captureTarget->getPixelsWide() != width || captureTarget->getPixelsHigh() != height)
+        captureTarget = RenderTexture::create(width, height);
+}
+
+void DecorationLayer::captureLayer(Layer* layer, const char* name) {
     Director* director = Director::getInstance();
-    const std::string dir = FileUtils::getInstance()->getWritablePath();
-    const std::pair<Layer*, const char*> captures[] = {{foodLayer, kFoodFile}, {stickerLayer, kStickerFile}};
-    for (const auto& [layer, name] : captures) {
-        textures()->removeTextureForKey(dir + name);
-        if (!layer) continue;
-        const Size size = layer->getContentSize();
-        RenderTexture* target = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        if (!target) {
-            logWithTag(LogLevel::Error, kTag, "cannot draw %s off-screen; the previous picture stays", name);
-            continue;
-        }
-        target->beginWithClear(0, 0, 0, 0);
-        layer->visit(director->getRenderer(), AffineTransform::IDENTITY, true);
-        target->end();
-        director->getRenderer()->render();
-        if (Texture2D* texture = target->getTexture()) texture->setAntiAliasTexParameters();
-        if (!target->saveToFile(name, true))
-            logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", name);
+    textures()->removeTextureForKey(FileUtils::getInstance()->getWritablePath() + name);
+    if (!layer) return;
+    const Size size = layer->getContentSize();
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    if (!captureTarget || captureTarget->getPixelsWide() != width || captureTarget->getPixelsHigh() != height)
+        captureTarget = RenderTexture::create(width, height);
+    if (!captureTarget) {
+        logWithTag(LogLevel::Error, kTag, "cannot draw %s off-screen; the previous picture stays", name);
+        return;
     }
+    captureTarget->beginWithClear(0, 0, 0, 0);
+    layer->visit(director->getRenderer(), AffineTransform::IDENTITY, true);
+    captureTarget->end();
+    director->getRenderer()->render();
+    if (Texture2D* texture = captureTarget->getTexture()) texture->setAntiAliasTexParameters();
+    const std::string file = name;
+    // Kept in memory until the share scene has read it: it is shown a frame later.
+    const bool queued = captureTarget->saveToFileAsync(
+        file, true,
+        [file](bool written) {
+            if (!written)
+                logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", file.c_str());
+        },
+        true);
+    if (!queued) logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", name);
 }
 
 void DecorationLayer::loadingLayerClosedCallBack() { GameController::getInstance()->enterDecorationShareScene(); }

@@ -6,9 +6,11 @@
 // reset starts over, locked decorations can be bought. Next freezes the items
 // and captures them into "MyFood.png" (sprinkles and fruit) and
 // "MySticker.png" (stickers), then pushes the share scene.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "2d/RenderTexture.h"
 #include "base/Ref.h"
 #include "widgets/BaseLayer.h"
 
@@ -16,9 +18,12 @@ namespace engine {
 class ControlButton;
 class Layer;
 class MenuItem;
+class ImageLoadJob;
 class Sprite;
+class Texture2D;
 }  // namespace engine
 class OraSimpleAdapter;
+using ImageLoadJobPtr = std::shared_ptr<engine::ImageLoadJob>;
 class VelGridView;
 
 class DecorationLayer : public BaseLayer {
@@ -58,7 +63,12 @@ public:
     void addLocksToDetialItems();
     void btnClicked(engine::Ref* sender, int controlEvent);
 
+    // Next: freezes the items, then over the next frames captures the food,
+    // captures the stickers and opens the share scene, one a frame.
     void nextClicked(engine::Ref* sender) override;
+    // Frames from a Next press until the share scene is pushed (it runs from the next one).
+    static constexpr int kFramesToLeave = 4;
+    // Both captures at once (their files are written on the picture writer's thread).
     void saveFoodAndStickerPic(float dt);
     void loadingLayerClosedCallBack();
 
@@ -79,6 +89,9 @@ public:
     engine::Sprite* getBoard() const { return board; }
     engine::ControlButton* getRandomButton() const { return randomButton; }
     Dialog* getSceneDialog() const { return sceneDialog; }
+    bool isLeaving() const { return leaving; }
+    // A chosen scene picture still being decoded.
+    ImageLoadJobPtr getBackgroundJob() const { return backgroundJob; }
 
 private:
     void addFrontAndBehind();
@@ -86,6 +99,13 @@ private:
     void closeSceneDialog();
     void openNotEnoughCoins();
     void randomDecoration();
+    void leaveStepByStep();
+    void prepareCaptureTarget();
+    void showPicture(engine::Sprite* target, engine::Texture2D* texture);
+    void chooseBackground(const std::string& path);
+    void showBackgroundWhenDecoded();
+    // Draws the layer off-screen and hands the picture to the writer.
+    void captureLayer(engine::Layer* layer, const char* name);
 
     engine::Sprite* bgSprite = nullptr;
     engine::Sprite* strawSprite = nullptr;
@@ -103,4 +123,10 @@ private:
     OraSimpleAdapter* detailAdapter = nullptr;
     std::vector<engine::Sprite*> detailIcons, detailIconsPressed;
     Dialog* sceneDialog = nullptr;
+    static constexpr const char* kLeaveKey = "DecorationLayer.leave";
+    bool leaving = false;  // Next pressed: the captures are being taken
+    int leaveStep = 0;
+    engine::RefPtr<engine::RenderTexture> captureTarget;
+    static constexpr const char* kBackgroundKey = "DecorationLayer.background";
+    ImageLoadJobPtr backgroundJob;
 };

@@ -20,6 +20,7 @@
 #include "frame/SoundPlayer.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/PictureWriter.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -57,7 +58,7 @@ void place(Node* parent, Node* node, const Vec2& at, int z) {
 // first, so this visit shows the file as it is now. Null when there is none.
 Sprite* freshPicture(const std::string& path) {
     textures()->removeTextureForKey(path);
-    if (!FileUtils::getInstance()->isFileExist(path)) {
+    if (!PictureWriter::existsOrPending(path)) {
         logWithTag(LogLevel::Warning, kTag, "no %s; that part of the drink is left out", path.c_str());
         return nullptr;
     }
@@ -114,6 +115,8 @@ bool DecorationShareLayer::init() {
     return true;
 }
 
+DecorationShareLayer::~DecorationShareLayer() { *alive = false; }
+
 void DecorationShareLayer::onExit() {
     // Leaving while the finger is still on the straw must not leave the loop playing.
     if (drinkSoundId) SimpleAudioEngine::getInstance()->stopEffect(drinkSoundId);
@@ -133,7 +136,7 @@ void DecorationShareLayer::showCupAndJuice() {
 
     const std::string juicePath = writable("MyJuice.png");
     textures()->removeTextureForKey(juicePath);
-    juiceShade = FileUtils::getInstance()->isFileExist(juicePath)
+    juiceShade = PictureWriter::existsOrPending(juicePath)
                      ? ShadeSprite::create(juicePath, "pickjuice/mask.png", Vec2(0, 0), Vec2(0, 0), shde_action_sink)
                      : nullptr;
     if (juiceShade) {
@@ -263,12 +266,12 @@ void DecorationShareLayer::emailClicked(Ref*) {
         director->getRenderer()->render();
         if (Texture2D* texture = picture->getTexture()) texture->setAntiAliasTexParameters();
         textures()->removeTextureForKey(path);
-        RefPtr<Image> image(picture->newImage(true));
-        if (image) {
-            image->release();
-            if (!image->saveToFile(path, true))
+        // Encoded and written behind the game; sendEmail waits for it.
+        auto failed = [path](bool written) {
+            if (!written)
                 logWithTag(LogLevel::Error, kTag, "cannot write %s; the host gets the previous picture", path.c_str());
-        }
+        };
+        if (!picture->saveToFileAsync(path, false, failed)) failed(false);
     } else {
         logWithTag(LogLevel::Error, kTag, "cannot draw the drink off-screen for the e-mail");
     }
@@ -276,6 +279,8 @@ void DecorationShareLayer::emailClicked(Ref*) {
 }
 
 void DecorationShareLayer::sendEmail(float) {
+    // The host copies the file at once: it must be complete (normally it has been for a while).
+    PictureWriter::getInstance()->wait(emailPicturePath());
     YpoSystemFunction().sendEmailAndFilePic(kEmailSubject, kEmailMessage, emailPicturePath());
 }
 
@@ -293,13 +298,17 @@ void DecorationShareLayer::favoriteClicked(Ref*) {
     picture->end();
     FavoriteManager* favorites = FavoriteManager::getInstance();
     favorites->setThumbScale(0.3f);
-    favorites->saveToFavorite(
+    // Written behind the game; the notice comes a few frames later, if the
+    // player is still here.
+    std::shared_ptr<bool> here = alive;
+    favorites->saveToFavoriteInBackground(
         picture,
-        [this](bool saved) {
+        [this, here](bool saved) {
             if (!saved) {
                 log("Save Picture Failed!!!");
                 return;
             }
+            if (!*here || !isRunning()) return;
             closeDialog(favoriteDialog);
             favoriteDialog = openDialog("Your slushy has been added to your favorites.", DialogTypeOk, kFavoriteTag);
         },

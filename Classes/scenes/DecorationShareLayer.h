@@ -6,6 +6,7 @@
 // is drunk a drink-again button builds a fresh share scene. E-mail and
 // favourite send or keep a picture of the drink; previous goes back to
 // decorating, home starts over after a yes.
+#include <memory>
 #include <string>
 
 #include "base/Ref.h"
@@ -38,6 +39,7 @@ public:
     static engine::Scene* createScene();
     ENGINE_CREATE_FUNC(DecorationShareLayer);
 
+    ~DecorationShareLayer() override;
     bool init() override;
     void onExit() override;
     void showCupAndJuice();
@@ -91,4 +93,6 @@ private:
     unsigned drinkSoundId = 0;
     bool isDrinking = false;
     float lastShare = 0;
+    // False once the layer is gone: a favourite's notice arriving later is dropped.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -1,11 +1,13 @@
 #include "2d/RenderTexture.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/WorkCounters.h"
 #include "platform/FileUtils.h"
 #include "renderer/GL.h"
 #include "renderer/Renderer.h"
@@ -181,21 +183,30 @@ void RenderTexture::clear(float r, float g, float b, float a) { queueClear(GL_CO
 void RenderTexture::clearDepth(float depth) { queueClear(GL_DEPTH_BUFFER_BIT, 0, 0, 0, 0, depth, 0); }
 void RenderTexture::clearStencil(int stencil) { queueClear(GL_STENCIL_BUFFER_BIT, 0, 0, 0, 0, 1, stencil); }
 
-Image* RenderTexture::newImage(bool flipImage) {
-    if (!_fbo) return nullptr;
+bool RenderTexture::readPixels() {
+    _readBuffer.resize(static_cast<size_t>(_width) * 4 * _height);
+    return readPixelsInto(_readBuffer.data());
+}
+
+bool RenderTexture::readPixelsInto(uint8_t* out) {
+    if (!_fbo) return false;
     // Draws queued for this texture must land before reading.
     if (!_drawing) renderer()->render();
-    const size_t rowBytes = static_cast<size_t>(_width) * 4;
-    // A buffer kept between read-backs: fresh pages for every capture cost
-    // far more than the read itself.
-    _readBuffer.resize(rowBytes * _height);
-    std::vector<uint8_t>& pixels = _readBuffer;
     const GLint previous = boundFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    ++workCounters().readBacks;
+    workCounters().readBackPixels += static_cast<uint64_t>(_width) * static_cast<uint64_t>(_height);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     CHECK_GL_ERROR();
+    return true;
+}
+
+Image* RenderTexture::newImage(bool flipImage) {
+    if (!readPixels()) return nullptr;
+    const size_t rowBytes = static_cast<size_t>(_width) * 4;
+    std::vector<uint8_t>& pixels = _readBuffer;
     if (flipImage) {
         // GL returns the bottom row first; images keep the top row first.
         uint8_t row[4096 * 4];
@@ -232,6 +243,32 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format
     if (!ok) logWithTag(LogLevel::Error, "rendertexture", "RenderTexture: cannot save %s", path.c_str());
     if (callback) callback(this, path);
     return ok;
+}
+
+bool RenderTexture::saveToFileAsync(const std::string& fileName, bool isRGBA, PictureWriter::Done done,
+                                    bool keepUntilRead) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->isAbsolutePath(fileName) ? fileName : files->getWritablePath() + fileName;
+    PictureWriter::Picture picture;
+    if (!_fbo) {
+        logWithTag(LogLevel::Error, "rendertexture", "RenderTexture: cannot save %s: nothing to read", path.c_str());
+        return false;
+    }
+    // Read straight into the writer's own buffer, bottom row first as GL
+    // gives it: the encoder and the readers take the rows in either order.
+    try {
+        picture.pixels.resize(static_cast<size_t>(_width) * 4 * _height);
+    } catch (const std::bad_alloc&) {
+        logWithTag(LogLevel::Error, "rendertexture", "RenderTexture: cannot save %s: out of memory", path.c_str());
+        return false;
+    }
+    readPixelsInto(picture.pixels.data());
+    picture.bottomUp = true;
+    picture.width = _width;
+    picture.height = _height;
+    picture.premultiplied = true;
+    PictureWriter::getInstance()->write(std::move(picture), path, isRGBA, std::move(done), keepUntilRead);
+    return true;
 }
 
 void RenderTexture::draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) {

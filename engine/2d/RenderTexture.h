@@ -12,6 +12,7 @@
 
 #include "2d/Node.h"
 #include "platform/Image.h"
+#include "platform/PictureWriter.h"
 
 namespace engine {
 
@@ -56,6 +57,10 @@ public:
     // The picture read back, rows top-down, premultiplied alpha. The caller
     // owns the image (release it). Null when nothing can be read.
     Image* newImage(bool flipImage = true);
+    // The picture's rows bottom-up, as GL reads them, into `out` (width x
+    // height x 4 bytes, premultiplied RGBA): no image, no turning. False when
+    // there is nothing to read.
+    bool readPixelsInto(uint8_t* out);
 
     // Writes a PNG to the writable directory + `fileName` (an absolute path
     // is used as it is). `isRGBA` false drops the alpha channel. The file is
@@ -67,6 +72,16 @@ public:
         return saveToFile(fileName, Image::Format::PNG, isRGBA);
     }
 
+    // Reads the picture back now and leaves the PNG encode and the write to
+    // the picture writer's thread (PictureWriter), so the calling thread pays
+    // the read-back only. Readers of the file see the new picture at once.
+    // False, with a log line, when nothing could be read back (`done` then
+    // never runs); a failed write is logged by the writer and reported to
+    // `done`, on the writer's thread.
+    // `keepUntilRead`: see PictureWriter::write.
+    bool saveToFileAsync(const std::string& fileName, bool isRGBA = true, PictureWriter::Done done = nullptr,
+                         bool keepUntilRead = false);
+
     // Shows the picture through the display sprite.
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) override;
 
@@ -77,6 +92,8 @@ protected:
 private:
     void queueClear(unsigned bits, float r, float g, float b, float a, float depth, int stencil);
     void clearNow(unsigned bits, float r, float g, float b, float a, float depth, int stencil);
+    // The picture's bottom-up rows into _readBuffer; false when there is no framebuffer.
+    bool readPixels();
 
     int _width = 0, _height = 0;
     unsigned _fbo = 0, _depthStencil = 0;

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "base/Log.h"
+#include "base/WorkCounters.h"
 
 namespace engine {
 
@@ -103,7 +104,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
     return std::string(d.begin(), d.end());
 }
 
-bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
+bool FileUtils::writeFileAtomically(const Data& data, const std::string& fullPath) {
     std::string tmp = fullPath + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
@@ -119,6 +120,8 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) c
         std::remove(tmp.c_str());
         return false;
     }
+    ++workCounters().filesWritten;
+    workCounters().bytesWritten += data.size();
     // The rename itself reaches the disk with the folder's own sync.
     const auto slash = fullPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : fullPath.substr(0, slash);

@@ -44,7 +44,12 @@ public:
 
     // Writes through a temporary file and a rename, so an interrupted write
     // never leaves a half-written file in place of the old one.
-    bool writeDataToFile(const Data& data, const std::string& fullPath) const;
+    bool writeDataToFile(const Data& data, const std::string& fullPath) const {
+        return writeFileAtomically(data, fullPath);
+    }
+    // The same without an instance, for writer threads (an instance may come
+    // and go on the main thread meanwhile).
+    static bool writeFileAtomically(const Data& data, const std::string& fullPath);
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
 
     // Creates the folder and its missing parents, each with mode 0700; false

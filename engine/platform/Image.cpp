@@ -1,10 +1,13 @@
 #include "platform/Image.h"
 
 #include <cstring>
+#include <new>
 
 #include "base/Log.h"
+#include "base/WorkCounters.h"
 #include "platform/FileUtils.h"
 #include "platform/ImageCodecLimits.h"
+#include "platform/PictureWriter.h"
 #include "platform/PngFastEncoder.h"
 
 namespace engine {
@@ -22,6 +25,18 @@ bool looksLikeJpeg(const uint8_t* data, size_t length) {
 
 }  // namespace
 
+void Image::flipRows() {
+    const size_t rowBytes = size_t(_width) * 4;
+    std::vector<uint8_t> row(rowBytes);
+    for (int top = 0, bottom = _height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = _pixels.data() + rowBytes * size_t(top);
+        uint8_t* b = _pixels.data() + rowBytes * size_t(bottom);
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
+}
+
 void Image::reset() {
     std::vector<uint8_t>().swap(_pixels);
     _width = _height = 0;
@@ -38,6 +53,24 @@ bool Image::initWithImageFile(const std::string& path) {
     }
     FileUtils* files = FileUtils::getInstance();
     _path = files->fullPathForFilename(path);
+    // A picture still being written is read from memory: its file is not
+    // there yet, or still the previous one.
+    if (std::shared_ptr<PictureWriter::Picture> written = PictureWriter::getInstance()->read(_path)) {
+        try {
+            // Handed over whole once written and read: the pixels move here.
+            if (written.use_count() == 1) _pixels = std::move(written->pixels);
+            else _pixels.assign(written->pixels.begin(), written->pixels.end());
+        } catch (const std::bad_alloc&) {
+            logWithTag(LogLevel::Error, "image", "cannot load image %s: out of memory", _path.c_str());
+            return false;
+        }
+        _width = written->width;
+        _height = written->height;
+        _premultiplied = written->premultiplied;
+        _format = Format::PNG;
+        if (written->bottomUp) flipRows();
+        return true;
+    }
     if (!files->isFileExist(path)) {
         if (firstReportAbout(_path))
             logWithTag(LogLevel::Warning, "image", "cannot load image %s: file not found", _path.c_str());
@@ -66,6 +99,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
 }
 
 bool Image::decodeAny(const uint8_t* data, size_t length) {
+    const double started = threadCpuMs();
     bool ok;
     if (looksLikePng(data, length)) {
         ok = decodePNG(data, length);
@@ -77,6 +111,10 @@ bool Image::decodeAny(const uint8_t* data, size_t length) {
         ok = false;
     }
     if (!ok) reset();
+    WorkCounters& work = workCounters();
+    ++work.decodes;
+    work.decodedPixels += uint64_t(_width) * uint64_t(_height);
+    work.decodeMs += threadCpuMs() - started;
     return ok;
 }
 
@@ -117,7 +155,11 @@ bool Image::saveToFile(const std::string& fullPath, bool isToRGB) const {
     options.withAlpha = !isToRGB;
     options.unpremultiply = _premultiplied;
     Data png;
-    if (!encodePngFast(_pixels.data(), _width, _height, options, png)) {
+    const double started = threadCpuMs();
+    const bool encoded = encodePngFast(_pixels.data(), _width, _height, options, png);
+    ++workCounters().encodes;
+    workCounters().encodeMs += threadCpuMs() - started;
+    if (!encoded) {
         logWithTag(LogLevel::Error, "image", "cannot save %s: PNG encoding failed", fullPath.c_str());
         return false;
     }

@@ -48,6 +48,7 @@ public:
 
 private:
     void reset();
+    void flipRows();  // top row to the bottom and so on
     bool decodeAny(const uint8_t* data, size_t length);
     // A file's problem is logged at its first meeting only; data handed in
     // from memory is reported every time.

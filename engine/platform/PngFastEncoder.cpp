@@ -75,13 +75,18 @@ struct Band {
 
 struct Job {
     const uint8_t* rgba;
-    int width;
+    int width, height;
     PngFastOptions options;
+    // Source row `row` of the picture (row 0 the top one).
+    const uint8_t* row(int y) const {
+        const int stored = options.bottomUp ? height - 1 - y : y;
+        return rgba + size_t(stored) * size_t(width) * 4;
+    }
 };
 
 // Output samples for one source row: RGBA or RGB, straight alpha.
 void convertRow(const Job& job, int row, uint8_t* dst) {
-    const uint8_t* src = job.rgba + size_t(row) * size_t(job.width) * 4;
+    const uint8_t* src = job.row(row);
     const int w = job.width;
     if (job.options.unpremultiply) {
         const uint8_t* t = unpremultiplyTable().data();
@@ -191,7 +196,7 @@ void compressBand(const Job& job, bool isFirst, bool isLast, Band& band) noexcep
 
         const uint8_t* prev;  // the row above, zero above the top row
         if (direct) {
-            prev = band.firstRow == 0 ? zeros.data() : job.rgba + size_t(band.firstRow - 1) * rowBytes;
+            prev = band.firstRow == 0 ? zeros.data() : job.row(band.firstRow - 1);
         } else {
             if (band.firstRow > 0) convertRow(job, band.firstRow - 1, rowA.data());
             prev = rowA.data();
@@ -204,7 +209,7 @@ void compressBand(const Job& job, bool isFirst, bool isLast, Band& band) noexcep
                 const int row = band.firstRow + done + i;
                 const uint8_t* cur;
                 if (direct) {
-                    cur = job.rgba + size_t(row) * rowBytes;
+                    cur = job.row(row);
                 } else {
                     uint8_t* dst = (prev == rowA.data()) ? rowB.data() : rowA.data();
                     convertRow(job, row, dst);
@@ -259,7 +264,7 @@ bool encodePngFast(const uint8_t* rgba, int width, int height, const PngFastOpti
     const size_t rowBytes = size_t(width) * channels;
 
     try {
-        const Job job{rgba, width, options};
+        const Job job{rgba, width, height, options};
         const int bandCount = chooseBandCount(height, rowBytes, options.maxThreads);
         std::vector<Band> bands(static_cast<size_t>(bandCount));
         for (int i = 0; i < bandCount; ++i) {

@@ -14,9 +14,10 @@ struct PngFastOptions {
     bool withAlpha = true;       // RGBA output; false writes RGB and drops alpha
     bool unpremultiply = false;  // the input has premultiplied alpha
     int maxThreads = 0;          // 0: one per hardware thread (capped)
+    bool bottomUp = false;       // the rows are given bottom row first (as GL reads them back)
 };
 
-// `rgba` is width*height RGBA8 pixels, rows top-down. Returns false (out
+// `rgba` is width*height RGBA8 pixels, rows top-down (or bottom-up, see options). Returns false (out
 // cleared) for invalid sizes or when zlib fails; logs nothing itself.
 bool encodePngFast(const uint8_t* rgba, int width, int height, const PngFastOptions& options,
                    std::vector<uint8_t>& out);

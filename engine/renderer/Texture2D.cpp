@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/WorkCounters.h"
 #include "platform/Image.h"
 #include "renderer/GL.h"
 
@@ -118,6 +119,10 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
     // Row 0 of our images is the top row; texture coordinates follow that
     // (v = 0 at the top), so the data goes up unflipped.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (rgba) {
+        ++workCounters().uploads;
+        workCounters().uploadedPixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     _width = width;
@@ -149,6 +154,8 @@ void Texture2D::updateWithData(const void* rgba, int x, int y, int width, int he
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x + static_cast<int>(_offsetX), y + static_cast<int>(_offsetY), width, height,
                     GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    ++workCounters().uploads;
+    workCounters().uploadedPixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     CHECK_GL_ERROR();
 }
 

@@ -17,6 +17,7 @@
 #include "frame/GameController.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/PictureWriter.h"
 #include "renderer/Texture2D.h"
 #include "scenes/CollectJuiceLayer.h"
 #include "scenes/GameLayer.h"
@@ -156,6 +157,7 @@ TEST_F(JuiceScene, BandsStackInThePouredColoursAndTheFullCupIsSaved) {
     EXPECT_TRUE(l->getMachineGrid()->isLocked());
     EXPECT_FALSE(l->getRandomButton()->isEnabled());
     EXPECT_TRUE(l->getNextBtn()->isVisible());
+    PictureWriter::getInstance()->wait(saved);  // written on the picture writer's thread
     ASSERT_TRUE(FileUtils::getInstance()->isFileExist(saved));
 
     Image picture;

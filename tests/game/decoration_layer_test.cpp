@@ -19,6 +19,8 @@
 #include "frame/ItemUnlockManager.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/ImageLoadJob.h"
+#include "platform/PictureWriter.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "scenes/DecorationLayer.h"
@@ -236,8 +238,15 @@ TEST_F(DecorationScene, StrawsAndScenesReplaceThePictureInPlace) {
               Director::getInstance()->getTextureCache()->addImage("deco/straw/straw7.png"));
     EXPECT_EQ(l->getStrawSprite()->getPosition(), strawAt);
     chooseCategory(4);
+    Texture2D* before = l->getBgSprite()->getTexture();
     pick(2);
-    EXPECT_EQ(controller->getDecBgFilePath(), "deco/scenes/free/scenes2.jpg");
+    EXPECT_EQ(controller->getDecBgFilePath(), "deco/scenes/free/scenes2.jpg") << "stored at once";
+    // The scene picture is decoded off the main thread and shown once it is.
+    ASSERT_NE(l->getBackgroundJob(), nullptr);
+    EXPECT_EQ(l->getBgSprite()->getTexture(), before);
+    l->getBackgroundJob()->wait();
+    game->frame();
+    EXPECT_EQ(l->getBackgroundJob(), nullptr);
     EXPECT_EQ(l->getBgSprite()->getTexture(),
               Director::getInstance()->getTextureCache()->addImage("deco/scenes/free/scenes2.jpg"));
     EXPECT_EQ(items(l->getFoodLayer()) + items(l->getStickerLayer()), 0u);
@@ -369,6 +378,8 @@ TEST_P(DecorationCaptureTest, NextWritesScreenSizedTransparentPicturesWithoutBox
     l->nextClicked(l->getNextBtn());
     EXPECT_FALSE(food->getIsTipsShown()) << "frozen before the capture";
     EXPECT_FALSE(food->getEnable());
+    game->advance((DecorationLayer::kFramesToLeave + 1) * frosttest::Headless::kFrame);
+    PictureWriter::getInstance()->waitAll();
 
     const Size screen = DaxVisibleRect::getRealDesignSize();
     RefPtr<Image> foodPic = readFile(writable("MyFood.png"));

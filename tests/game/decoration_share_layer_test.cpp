@@ -5,6 +5,7 @@
 // no, previous, the e-mail picture and the favourite notice.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,14 @@
 #include "2d/Transition.h"
 #include "Items/Scribble/MyScribbleTouchNode.h"
 #include "base/Director.h"
+#include "frame/AppDelegate.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/FavoriteManager.h"
 #include "frame/FileUtility.h"
 #include "frame/GameController.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/PictureWriter.h"
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
 #include "support/CaseName.h"
@@ -57,17 +60,31 @@ protected:
         decoration->categoryClicked(0, nullptr, 0);
         decoration->categoryDetailClicked(0, nullptr, 3);
         sprinkles = dynamic_cast<FillMaterialModel*>(decoration->getFoodLayer()->getChildren().at(0));
-        decoration->nextClicked(decoration->getNextBtn());
-        game->frame();
+        pressNext();
         ASSERT_NE(share(), nullptr);
         game->clearAudioCalls();
     }
     void TearDown() override {
+        PictureWriter::getInstance()->holdForTesting(false);
         game.reset();
         host.reset();
     }
 
     DecorationShareLayer* share() const { return dynamic_cast<DecorationShareLayer*>(rootLayer(game->topScene())); }
+    // Next spreads its work over a few frames; the share scene runs after them.
+    void pressNext() {
+        decoration->nextClicked(decoration->getNextBtn());
+        game->advance((DecorationLayer::kFramesToLeave + 1) * frosttest::Headless::kFrame);
+    }
+    // A favourite saved in the background: the picture read back a frame
+    // later, the thumbnail a frame after that, the notice once both are written.
+    void finishFavourite() {
+        for (int i = 0; i < 5; ++i) {
+            game->frame();
+            PictureWriter::getInstance()->waitAll();
+        }
+        game->frame();
+    }
     Vec2 mouth() const {
         Sprite* straw = share()->getStrawSprite();
         return straw->convertToWorldSpace(Vec2(76, 565));
@@ -232,8 +249,7 @@ TEST_F(ShareScene, PreviousReturnsToDecoratingWithTheItemsTouchableAgain) {
     EXPECT_EQ(rootLayer(game->topScene()), decoration);
     // A second Next overwrites the pictures with the item where it now is.
     sprinkles->setPosition(sprinkles->getPosition() + Vec2(0, -100));
-    decoration->nextClicked(decoration->getNextBtn());
-    game->frame();
+    pressNext();
     ASSERT_NE(share(), nullptr);
     EXPECT_GT(share()->getEatCanvas()->getTargetPixelCount(), 1000);
 }
@@ -253,11 +269,17 @@ TEST_F(ShareScene, EmailWritesThePictureThenAsksTheHost) {
     EXPECT_EQ(host->mails[0].subject, "Check out my Slushy");
     EXPECT_EQ(host->mails[0].filePath, path);
     EXPECT_EQ(host->mails[0].body.back(), '\n');
+    EXPECT_FALSE(PictureWriter::getInstance()->isPending(path)) << "written before the host was asked";
+    RefPtr<Image> file(new Image());
+    file->release();
+    EXPECT_TRUE(file->initWithImageFile(path)) << "a whole PNG on disk";
 }
 
 TEST_F(ShareScene, FavouriteSavesAPictureAndShowsTheNoticeEachTime) {
     for (int round = 1; round <= 2; ++round) {
         tapNode(share()->getFavoriteBtn());
+        EXPECT_EQ(share()->getFavoriteDialog(), nullptr) << "the notice waits for the files";
+        finishFavourite();
         ASSERT_NE(share()->getFavoriteDialog(), nullptr) << round;
         EXPECT_EQ(share()->getFavoriteDialog()->getTag(), DecorationShareLayer::kFavoriteTag);
         tapNode(share()->getFavoriteDialog()->getOkButton());
@@ -267,6 +289,32 @@ TEST_F(ShareScene, FavouriteSavesAPictureAndShowsTheNoticeEachTime) {
     std::vector<std::string> pictures, thumbnails;
     FavoriteManager::getInstance()->obtainFavoritePaths(pictures, thumbnails, DecorationShareLayer::kFavoriteDir);
     EXPECT_EQ(pictures.size(), 2u) << "a second save is a second picture";
+}
+
+TEST_F(ShareScene, AFavouriteThatCannotBeWrittenSaysSoAndShowsNoNotice) {
+    AppDelegate::setTimeSource([] { return AppDelegate::WallTime{1000, 0}; });  // names the drink 1000000
+    const std::string pictures = FavoriteManager::pictureDirectory(DecorationShareLayer::kFavoriteDir);
+    ASSERT_TRUE(std::filesystem::create_directories(pictures + "/1000000.png.tmp"));  // where the write must go
+    tapNode(share()->getFavoriteBtn());
+    finishFavourite();
+    AppDelegate::setTimeSource(nullptr);
+    EXPECT_EQ(share()->getFavoriteDialog(), nullptr);
+    EXPECT_TRUE(game->log().contains("Save Picture Failed!!!"));
+    EXPECT_FALSE(std::filesystem::exists(pictures + "/1000000.png"));
+}
+
+TEST_F(ShareScene, LeavingBeforeAFavouriteIsWrittenStillKeepsIt) {
+    PictureWriter::getInstance()->holdForTesting(true);
+    tapNode(share()->getFavoriteBtn());
+    tapNode(share()->getPreviousBtn());
+    game->advance(0.5f);
+    ASSERT_EQ(rootLayer(game->topScene()), decoration) << "the share scene is gone";
+    PictureWriter::getInstance()->holdForTesting(false);
+    finishFavourite();  // the late notice finds no share scene: nothing happens
+    std::vector<std::string> pictures, thumbnails;
+    FavoriteManager::getInstance()->obtainFavoritePaths(pictures, thumbnails, DecorationShareLayer::kFavoriteDir);
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(thumbnails.size(), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "frame/GameController.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "platform/ImageLoadJob.h"
+#include "platform/PictureWriter.h"
 
 namespace frosttest {
 
@@ -44,6 +46,9 @@ GameHarness::GameHarness(const Options& options)
 }
 
 GameHarness::~GameHarness() {
+    // Pictures still being written go into this harness's folder: finish them first.
+    PictureWriter::getInstance()->waitAll();
+    ImageLoadJob::waitAll();
     SimpleAudioEngine::getInstance()->setCallObserver({});
     SimpleAudioEngine::end();
     _headless.reset();

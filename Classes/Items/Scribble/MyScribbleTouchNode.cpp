@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "2d/RenderTexture.h"
+#include "base/Director.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "renderer/TextureCache.h"
 
 using namespace engine;
 
@@ -26,7 +29,10 @@ int MyScribbleTouchNode::calcute(Image* image) {
                    image->getWidth(), image->getHeight());
         return 0;
     }
-    const uint8_t* p = image->getData();
+    return countVisible(image->getData(), pixels);
+}
+
+int MyScribbleTouchNode::countVisible(const uint8_t* p, size_t pixels) {
     int count = 0;
     for (size_t i = 0; i < pixels; ++i, p += 4) count += (p[3] > 0 && (p[0] | p[1] | p[2]) != 0) ? 1 : 0;
     return count;
@@ -45,6 +51,10 @@ bool MyScribbleTouchNode::useTarget(const std::string& path) {
         return false;
     }
     targetPixelCount = calcute(image.get());
+    // The target's texture from the same pixels: the picture is read once.
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    const std::string key = FileUtils::getInstance()->fullPathForFilename(path);
+    if (!textures->getTextureForKey(key)) textures->addImage(image.get(), key);
     image = nullptr;
     return ScribbleNode::useTarget(path);
 }
@@ -58,9 +68,11 @@ void MyScribbleTouchNode::stopPercentSchedule() { unschedule(kReportKey); }
 
 void MyScribbleTouchNode::getPercentCallback(float) {
     if (!percentCallback || !canvas) return;
-    RefPtr<Image> image(canvas->newImage(true));
-    if (!image) return;
-    image->release();  // newImage hands over its reference
-    const float share = erasedShare(calcute(image.get()), targetPixelCount);
+    // A count needs no row order and no picture of its own: the rows as GL
+    // gives them, into a buffer kept between reports.
+    const size_t pixels = static_cast<size_t>(canvas->getPixelsWide()) * static_cast<size_t>(canvas->getPixelsHigh());
+    readBack.resize(pixels * 4);
+    if (!canvas->readPixelsInto(readBack.data())) return;
+    const float share = erasedShare(countVisible(readBack.data(), pixels), targetPixelCount);
     percentCallback(share);
 }

@@ -5,6 +5,7 @@
 // counts when it is not fully transparent and not pure black.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Items/Scribble/ScribbleTouchNode.h"
 
@@ -24,6 +25,7 @@ public:
     bool useTarget(const std::string& path) override;
     // Pixels with alpha above 0 and some red, green or blue (RGBA data).
     static int calcute(engine::Image* image);
+    static int countVisible(const uint8_t* rgba, size_t pixels);
     // The rubbed-away share of a canvas holding `canvasCount` counted pixels.
     // A target with no counted pixels has nothing to eat: the share is 0.
     static float erasedShare(int canvasCount, int targetCount);
@@ -42,4 +44,5 @@ protected:
     MyScribbleTouchNode() = default;
 
     int targetPixelCount = 0;
+    std::vector<uint8_t> readBack;  // the canvas, kept between reports
 };

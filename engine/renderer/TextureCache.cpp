@@ -66,6 +66,17 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     _atlas.purgeEmptyPages();
 }
 
+bool TextureCache::removeUnusedTextureForKey(const std::string& key) {
+    auto it = _textures.find(key);
+    if (it == _textures.end()) it = _textures.find(keyFor(key));
+    if (it == _textures.end()) return true;
+    if (it->second->getReferenceCount() > 1) return false;
+    it->second->release();
+    _textures.erase(it);
+    _atlas.purgeEmptyPages();
+    return true;
+}
+
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = _textures.begin(); it != _textures.end(); ++it)
         if (it->second == texture) {

@@ -28,6 +28,9 @@ public:
     // Accepts the key itself or a relative path that resolves to it.
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture2D* texture);
+    // Drops the texture of that key if nobody else holds it. True when the
+    // key is no longer cached (also when it never was).
+    bool removeUnusedTextureForKey(const std::string& key);
     // Drops textures nobody else holds.
     void removeUnusedTextures();
     void removeAllTextures();

@@ -32,6 +32,7 @@
 #include "scenes/GameSuccessfulLayer.h"
 #include "scenes/HomeLayer.h"
 #include "support/GameHarness.h"
+#include "support/StandInHost.h"
 #include "widgets/Dialog.h"
 #include "widgets/VelGridView.h"
 
@@ -361,6 +362,9 @@ int main(int argc, char** argv) {
     o.height = height;
     o.launch = false;
     frosttest::GameHarness game(o);
+    // The favourites go to the run's own temporary storage, as on a device
+    // with its own storage (without a host they would land in "/").
+    frosttest::StandInHost host(game.dir().file(""));
     Director::getInstance()->getTextureCache()->setAtlasEnabled(atlas);
     // The GL baseline: a frame drawn, so the driver and its shader compiler are in.
     long baselineKiB = 0;

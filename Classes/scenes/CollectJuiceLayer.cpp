@@ -141,10 +141,16 @@ void CollectJuiceLayer::addMachineListView() {
     addLocksToItems();
     machineGrid->setLock(true);
     startIntro();
-    updateChurnFrames();
+    // The machines near the centre load on the first update, once the
+    // intro has placed the pager.
 }
 
-void CollectJuiceLayer::update(float) { updateChurnFrames(); }
+void CollectJuiceLayer::update(float dt) {
+    // Runs when the machines' actions run (from the scene's entering on,
+    // not while it waits under a pushed scene), after them.
+    churnClock += dt;
+    updateChurnFrames();
+}
 
 void CollectJuiceLayer::updateChurnFrames() {
     if (!machineGrid) return;
@@ -164,7 +170,7 @@ void CollectJuiceLayer::updateChurnFrames() {
         const float middle = item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)).x;
         // From the pager's centre to the machine's nearer edge.
         const float distance = std::fabs(middle - centre) - size.width / 2;
-        if (distance < reach) machine->loadChurnFrames();
+        if (distance < reach) machine->loadChurnFrames(churnClock);
         else if (distance > keep) machine->releaseChurnFrames();
     }
 }

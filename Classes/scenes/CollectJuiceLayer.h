@@ -108,4 +108,6 @@ private:
     OraSimpleAdapter* machineAdapter = nullptr;
     VelGridView* machineGrid = nullptr;
     Dialog* sceneDialog = nullptr;
+    // Time the scene has run, as the machines' churn actions count it.
+    float churnClock = 0;
 };

@@ -123,7 +123,7 @@ void MachineUnitSprite::machineTurnOff() {
     if (switchSprite) switchSprite->setTexture(kSwitchOffImage);
 }
 
-void MachineUnitSprite::loadChurnFrames() {
+void MachineUnitSprite::loadChurnFrames(float churnedSeconds) {
     churnWanted = true;
     if (!flavorFrames.empty() || !flavorSprite) return;
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
@@ -147,6 +147,7 @@ void MachineUnitSprite::loadChurnFrames() {
         engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, kChurnFrameSeconds, UINT_MAX));
     churn->setTag(kChurnActionTag);
     flavorSprite->runAction(churn);
+    if (churnedSeconds > 0) churn->step(churnedSeconds);
 }
 
 void MachineUnitSprite::releaseChurnFrames() {

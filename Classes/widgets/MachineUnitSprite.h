@@ -30,8 +30,10 @@ public:
     bool initMachineUnitWithIndex(int index, ChurnFrames churn = ChurnFrames::Loaded);
     void makeUpMachineByIndex(int index);
 
-    // Loads the four churn frames and starts them cycling (nothing when held).
-    void loadChurnFrames();
+    // Loads the four churn frames and starts them cycling (nothing when held)
+    // as if they had cycled for `churnedSeconds` already, so a machine loaded
+    // late shows the frame it would have shown had it held them all along.
+    void loadChurnFrames(float churnedSeconds = 0);
     // Stops the churn and lets its frames go; their textures leave the cache
     // as soon as nothing else holds them (tried again on every call).
     void releaseChurnFrames();

@@ -1,5 +1,7 @@
 #include "renderer/TextureCache.h"
 
+#include <vector>
+
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
@@ -96,7 +98,11 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
-    _atlas.purgeEmptyPages();
+    // What stays of the left scene's pages moves together.
+    std::vector<Texture2D*> packed;
+    for (auto& [key, tex] : _textures)
+        if (tex->getAtlasPage()) packed.push_back(tex);
+    _atlas.compact(packed);
 }
 
 void TextureCache::removeAllTextures() {

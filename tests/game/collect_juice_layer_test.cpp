@@ -270,6 +270,19 @@ TEST_F(JuiceScene, OnlyTheMachinesNearTheCentreHoldTheirChurnFrames) {
     }
     ASSERT_EQ(l->getCurrentIndex(), 3);
     EXPECT_EQ(held(), only({2, 3, 4}));
+    // Loaded at different moments, they churn in step, as machines built
+    // together do.
+    auto shownFrame = [&](int i) {
+        MachineUnitSprite* m = machine(i);
+        for (size_t f = 0; f < m->getFlavorFrames().size(); ++f)
+            if (m->getFlavorSprite()->isFrameDisplayed(m->getFlavorFrames()[f].get())) return static_cast<int>(f);
+        return -1;
+    };
+    for (int i = 0; i < 40; ++i) {
+        game->frame();
+        ASSERT_EQ(shownFrame(2), shownFrame(3)) << i;
+        ASSERT_EQ(shownFrame(4), shownFrame(3)) << i;
+    }
     for (int f = 0; f < 4; ++f) EXPECT_EQ(cache->getTextureForKey(churn(0, f)), nullptr) << "machine 0 let go " << f;
 
     // The centred machine still pours to a full cup.

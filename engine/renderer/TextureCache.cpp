@@ -89,6 +89,19 @@ void TextureCache::removeTexture(Texture2D* texture) {
         }
 }
 
+void TextureCache::removeUnusedLargeTextures(size_t minBytes) {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        Texture2D* tex = it->second;
+        const size_t bytes = static_cast<size_t>(tex->getPixelsWide()) * tex->getPixelsHigh() * 4;
+        if (!tex->getAtlasPage() && bytes >= minBytes && tex->getReferenceCount() == 1) {
+            tex->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "utils/YpoSystemFunction.h"
 
@@ -21,7 +22,19 @@ bool statIs(const std::string& path, mode_t type) {
 
 }  // namespace
 
-std::string FileUtility::getStoragePath() { return YpoSystemFunction().getSDCardPath() + "/"; }
+// A host that names no storage (none attached, or its call failed) would put
+// the pictures at the filesystem's root; the game's own writable folder takes
+// them instead, and the first such call says so.
+std::string FileUtility::getStoragePath() {
+    const std::string card = YpoSystemFunction().getSDCardPath();
+    if (!card.empty()) return card + "/";
+    std::string own = engine::FileUtils::getInstance()->getWritablePath();
+    if (!own.empty() && own.back() != '/') own += '/';
+    if (engine::firstReportAbout("(no storage path)"))
+        engine::logWithTag(engine::LogLevel::Warning, "FileUtility",
+                           "the host names no storage; pictures go to the game's folder %s", own.c_str());
+    return own;
+}
 
 bool FileUtility::createDirectory(const std::string& path) {
     if (path.empty()) return false;

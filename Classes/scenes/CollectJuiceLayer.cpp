@@ -53,6 +53,8 @@ constexpr float kUnitScale = 0.8f;
 constexpr float kPagerY = 700, kStreamY = 576;
 constexpr float kItemWidth = 284, kItemGap = 80;
 constexpr int kIntroSteps = 6;
+// Runs after the actions and the scroll view's own updates of a frame.
+constexpr int kChurnUpdatePriority = 1000000;
 
 std::string streamFrame(int index, int frame) {
     char path[64];
@@ -94,6 +96,7 @@ bool CollectJuiceLayer::init() {
     DaxVisibleRect::setPositionAdapted(randomButton, 100, 850, BorderLeft, BorderTop);
     addChild(randomButton, 10);
     randomButton->setEnabled(false);
+    scheduleUpdateWithPriority(kChurnUpdatePriority);
     return true;
 }
 
@@ -108,7 +111,8 @@ void CollectJuiceLayer::addMachineListView() {
     const ValueVector tastes = DataContainer::getInstance()->getTasteInfo();
     std::vector<Sprite*> pictures;
     for (int i = 0; i < static_cast<int>(tastes.size()); ++i) {
-        if (MachineUnitSprite* m = MachineUnitSprite::createMachineUnitWithIndex(i)) {
+        if (MachineUnitSprite* m =
+                MachineUnitSprite::createMachineUnitWithIndex(i, MachineUnitSprite::ChurnFrames::OnDemand)) {
             m->retain();
             machines.push_back(m);
             pictures.push_back(m);
@@ -137,6 +141,38 @@ void CollectJuiceLayer::addMachineListView() {
     addLocksToItems();
     machineGrid->setLock(true);
     startIntro();
+    // The machines near the centre load on the first update, once the
+    // intro has placed the pager.
+}
+
+void CollectJuiceLayer::update(float dt) {
+    // Runs when the machines' actions run (from the scene's entering on,
+    // not while it waits under a pushed scene), after them.
+    churnClock += dt;
+    updateChurnFrames();
+}
+
+void CollectJuiceLayer::updateChurnFrames() {
+    if (!machineGrid) return;
+    ScrollView* view = machineGrid->getScrollView();
+    const Size viewSize = view->getViewSize();
+    const float centre = view->convertToWorldSpace(Vec2(viewSize.width / 2, viewSize.height / 2)).x;
+    const float step = itemStep();
+    // A machine holds its frames from half a step before it comes into view
+    // and lets them go a little further out than that, so one resting at
+    // the edge of that reach does not load and drop on every frame.
+    const float reach = viewSize.width / 2 + step / 2;
+    const float keep = reach + step / 16;
+    for (MenuItem* item : machineGrid->getMenuItemsVector()) {
+        MachineUnitSprite* machine = machineOf(item);
+        if (!machine) continue;
+        const Size size = item->getContentSize();
+        const float middle = item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)).x;
+        // From the pager's centre to the machine's nearer edge.
+        const float distance = std::fabs(middle - centre) - size.width / 2;
+        if (distance < reach) machine->loadChurnFrames(churnClock);
+        else if (distance > keep) machine->releaseChurnFrames();
+    }
 }
 
 void CollectJuiceLayer::startIntro() {

@@ -44,6 +44,11 @@ public:
     void btnClicked(engine::Ref* sender, int controlEvent);
     void onScrolling(float offsetX, float offsetY) override;
     void onScrollEnd(float offsetX, float offsetY) override;
+    // Every frame, after actions and scrolling have moved the pager: the
+    // machines in view or about to come into view hold their churn frames,
+    // the others let them go.
+    void update(float dt) override;
+    void updateChurnFrames();
 
     void addFallJuiceByIndex(int index);
     void changeClippingNodeBg(int index);
@@ -103,4 +108,6 @@ private:
     OraSimpleAdapter* machineAdapter = nullptr;
     VelGridView* machineGrid = nullptr;
     Dialog* sceneDialog = nullptr;
+    // Time the scene has run, as the machines' churn actions count it.
+    float churnClock = 0;
 };

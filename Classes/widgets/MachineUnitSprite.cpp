@@ -8,9 +8,13 @@
 #include "2d/SpriteFrame.h"
 #include "actions/ActionInterval.h"
 #include "actions/Animate.h"
+#include "base/Director.h"
 #include "base/Log.h"
 #include "base/Value.h"
 #include "frame/DataContainer.h"
+#include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 using engine::Sprite;
 using engine::Vec2;
@@ -25,6 +29,8 @@ const char* const kSwitchOnImage = "pickjuice/switch_2.png";
 constexpr float kFanY = 200, kLabelY = 400;
 constexpr float kFanTurnSeconds = 3;
 constexpr float kChurnFrameSeconds = 0.3f;
+constexpr int kChurnFrameCount = 4;
+constexpr int kChurnActionTag = 0x6368;  // "ch"
 
 std::string churnFrame(int index, int frame) {
     char path[64];
@@ -42,14 +48,15 @@ Sprite* part(const std::string& path) {
 
 }  // namespace
 
-MachineUnitSprite* MachineUnitSprite::createMachineUnitWithIndex(int index) {
+MachineUnitSprite* MachineUnitSprite::createMachineUnitWithIndex(int index, ChurnFrames churn) {
     return engine::createAutoreleased<MachineUnitSprite>(
-        [index](MachineUnitSprite* m) { return m->initMachineUnitWithIndex(index); });
+        [index, churn](MachineUnitSprite* m) { return m->initMachineUnitWithIndex(index, churn); });
 }
 
-bool MachineUnitSprite::initMachineUnitWithIndex(int index) {
+bool MachineUnitSprite::initMachineUnitWithIndex(int index, ChurnFrames churn) {
     if (!Sprite::init()) return false;
     machineIndex = index;
+    churnWanted = churn == ChurnFrames::Loaded;
     makeUpMachineByIndex(index);
     return true;
 }
@@ -65,10 +72,13 @@ void MachineUnitSprite::makeUpMachineByIndex(int index) {
         addChild(bodySprite, 2);
     }
 
-    flavorSprite = part(churnFrame(index, 0));
-    if (flavorSprite) {
+    // The slush window; its picture is the first churn frame once loaded.
+    if (engine::FileUtils::getInstance()->isFileExist(churnFrame(index, 0))) {
+        flavorSprite = Sprite::create();
         flavorSprite->setPosition(centre);
         addChild(flavorSprite, 1);
+    } else {
+        engine::log("MachineUnitSprite: no picture %s; the window stays empty", churnFrame(index, 0).c_str());
     }
 
     if (Sprite* fan = part(kFanImage)) {
@@ -82,14 +92,7 @@ void MachineUnitSprite::makeUpMachineByIndex(int index) {
     }
 
     flavorFrames.clear();
-    for (int i = 0; i < 4; ++i)
-        if (Sprite* frame = part(churnFrame(index, i))) flavorFrames.emplace_back(frame->getSpriteFrame());
-    if (flavorSprite && !flavorFrames.empty()) {
-        std::vector<engine::SpriteFrame*> frames;
-        for (const auto& f : flavorFrames) frames.push_back(f.get());
-        auto* churn = engine::Animation::createWithSpriteFrames(frames, kChurnFrameSeconds, UINT_MAX);
-        flavorSprite->runAction(engine::Animate::create(churn));
-    }
+    if (churnWanted) loadChurnFrames();
 
     const engine::ValueVector tastes = DataContainer::getInstance()->getTasteInfo();
     if (index >= 0 && index < static_cast<int>(tastes.size()) && tastes[index].getType() == engine::Value::Type::MAP) {
@@ -118,4 +121,52 @@ void MachineUnitSprite::machineTurnOn() {
 
 void MachineUnitSprite::machineTurnOff() {
     if (switchSprite) switchSprite->setTexture(kSwitchOffImage);
+}
+
+void MachineUnitSprite::loadChurnFrames(float churnedSeconds) {
+    churnWanted = true;
+    if (!flavorFrames.empty() || !flavorSprite) return;
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    for (int i = 0; i < kChurnFrameCount; ++i) {
+        const std::string path = churnFrame(machineIndex, i);
+        engine::Texture2D* texture = cache->addImage(path);
+        if (!texture) {
+            engine::log("MachineUnitSprite: no picture %s; that frame is left out", path.c_str());
+            continue;
+        }
+        flavorFrames.emplace_back(
+            engine::SpriteFrame::createWithTexture(texture, engine::Rect(Vec2::ZERO, texture->getContentSize())));
+    }
+    // Loaded again before the cache let them go: nothing to free any more.
+    churnTexturesToFree.clear();
+    if (flavorFrames.empty()) return;
+    flavorSprite->setSpriteFrame(flavorFrames.front().get());
+    std::vector<engine::SpriteFrame*> frames;
+    for (const auto& f : flavorFrames) frames.push_back(f.get());
+    auto* churn =
+        engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, kChurnFrameSeconds, UINT_MAX));
+    churn->setTag(kChurnActionTag);
+    flavorSprite->runAction(churn);
+    if (churnedSeconds > 0) churn->step(churnedSeconds);
+}
+
+void MachineUnitSprite::releaseChurnFrames() {
+    churnWanted = false;
+    if (!flavorFrames.empty() && flavorSprite) {
+        flavorSprite->stopActionByTag(kChurnActionTag);
+        flavorSprite->setTexture(nullptr);
+        for (const auto& f : flavorFrames)
+            if (engine::Texture2D* t = f->getTexture()) churnTexturesToFree.push_back(t->getPath());
+        flavorFrames.clear();
+    }
+    freeReleasedChurnTextures();
+}
+
+void MachineUnitSprite::freeReleasedChurnTextures() {
+    if (churnTexturesToFree.empty()) return;
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    std::vector<std::string> stillHeld;
+    for (const std::string& key : churnTexturesToFree)
+        if (!cache->removeUnusedTextureForKey(key)) stillHeld.push_back(key);
+    churnTexturesToFree.swap(stillHeld);
 }

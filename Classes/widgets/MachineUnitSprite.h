@@ -3,6 +3,12 @@
 // flavour behind the window, a spinning fan, the flavour's label and a power
 // switch. Everything that moves is started once when it is built; the scene
 // turns the switch on and off and keeps `isTurnedOn` in step.
+//
+// The churn frames are four pictures of 284 x 480 per machine, and the juice
+// scene has nineteen machines of which three at most are in view: a machine
+// can be built without them (`ChurnFrames::OnDemand`) and be given and
+// relieved of them as it nears and leaves the pager's centre.
+#include <string>
 #include <vector>
 
 #include "2d/Sprite.h"
@@ -14,12 +20,24 @@ class SpriteFrame;
 
 class MachineUnitSprite : public engine::Sprite {
 public:
+    enum class ChurnFrames { Loaded, OnDemand };
+
     MachineUnitSprite() = default;  // use the factories
     // Machine `index` shows flavour `index` of the taste catalogue. Null when
-    // the sprite cannot be set up.
-    static MachineUnitSprite* createMachineUnitWithIndex(int index);
-    bool initMachineUnitWithIndex(int index);
+    // the sprite cannot be set up. With `OnDemand` the slush window stays
+    // empty until loadChurnFrames.
+    static MachineUnitSprite* createMachineUnitWithIndex(int index, ChurnFrames churn = ChurnFrames::Loaded);
+    bool initMachineUnitWithIndex(int index, ChurnFrames churn = ChurnFrames::Loaded);
     void makeUpMachineByIndex(int index);
+
+    // Loads the four churn frames and starts them cycling (nothing when held)
+    // as if they had cycled for `churnedSeconds` already, so a machine loaded
+    // late shows the frame it would have shown had it held them all along.
+    void loadChurnFrames(float churnedSeconds = 0);
+    // Stops the churn and lets its frames go; their textures leave the cache
+    // as soon as nothing else holds them (tried again on every call).
+    void releaseChurnFrames();
+    bool hasChurnFrames() const { return !flavorFrames.empty(); }
 
     void machineTurnOn();
     void machineTurnOff();
@@ -39,4 +57,9 @@ private:
     engine::Sprite* flavorSprite = nullptr;
     std::vector<engine::RefPtr<engine::SpriteFrame>> flavorFrames;
     engine::Sprite* switchSprite = nullptr;
+    bool churnWanted = true;
+    // Cache keys of released churn frames still held elsewhere.
+    std::vector<std::string> churnTexturesToFree;
+
+    void freeReleasedChurnTextures();
 };

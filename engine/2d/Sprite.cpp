@@ -134,6 +134,7 @@ void Sprite::updateTexCoords() {
         return;
     }
     // v = 0 is the picture's top row.
+    _uvPlacement = _texture->getPlacement();
     _u0 = _texture->texU(_rect.origin.x);
     _u1 = _texture->texU(_rect.origin.x + _rect.size.width);
     _v0 = _texture->texV(_rect.origin.y);                      // top
@@ -157,6 +158,7 @@ V3F_C4B_T2F_Quad Sprite::makeQuad(const AffineTransform& t) const {
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform, bool) {
     if (!_texture || _displayedOpacity == 0 || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    if (_uvPlacement != _texture->getPlacement()) updateTexCoords();  // the picture moved in the atlas
     V3F_C4B_T2F_Quad q = makeQuad(transform);
     renderer->addQuads(&q, 1, _texture, _glProgramState, _blendFunc);
 }

@@ -66,6 +66,7 @@ protected:
     bool _flippedX = false, _flippedY = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     float _u0 = 0, _v0 = 0, _u1 = 0, _v1 = 0;
+    unsigned _uvPlacement = 0;  // the texture's placement the coordinates are for
 };
 
 }  // namespace engine

@@ -295,6 +295,8 @@ void Director::mainLoop(float dt) {
         // stage (or stacked below) use them too.
         _sceneLeft = false;
         _textureCache->removeUnusedTextures();
+    } else {
+        _textureCache->removeUnusedLargeTextures(TextureCache::kLargeTextureBytes);
     }
 }
 

@@ -59,6 +59,19 @@ bool Texture2D::initAsRegion(Texture2D* page, int x, int y, int width, int heigh
     return true;
 }
 
+void Texture2D::moveToAtlasPage(Texture2D* page, int x, int y) {
+    if (!_page || !page || page == _page) return;
+    page->retain();
+    _page->release();
+    _page = page;
+    _name = page->getName();
+    _offsetX = static_cast<float>(x);
+    _offsetY = static_cast<float>(y);
+    _glWidth = static_cast<float>(page->getPixelsWide());
+    _glHeight = static_cast<float>(page->getPixelsHigh());
+    ++_placement;
+}
+
 void Texture2D::detachFromAtlas() {
     if (!_page) return;
     // Read the picture back from its page through a framebuffer; rows come
@@ -81,6 +94,7 @@ void Texture2D::detachFromAtlas() {
     _offsetX = _offsetY = 0;
     initWithData(px.data(), _width, _height, true);
     page->release();
+    ++_placement;
 }
 
 bool Texture2D::initWithImage(const Image* image) {

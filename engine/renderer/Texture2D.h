@@ -25,6 +25,16 @@ public:
     bool initWithName(unsigned glName, int width, int height);
     // Makes this the picture at (x, y) of an atlas page; keeps the page alive.
     bool initAsRegion(Texture2D* page, int x, int y, int width, int height);
+    // Moves a packed picture to (x, y) of another page whose pixels there are
+    // already the picture's; keeps the new page alive, lets the old one go.
+    void moveToAtlasPage(Texture2D* page, int x, int y);
+    // Where a packed picture lies in its page, in pixels.
+    int getAtlasX() const { return static_cast<int>(_offsetX); }
+    // Changes whenever the picture moves to other texture coordinates (a
+    // page of its own, another atlas page): users that keep coordinates
+    // compute them again.
+    unsigned getPlacement() const { return _placement; }
+    int getAtlasY() const { return static_cast<int>(_offsetY); }
     // Replaces a region's pixels (rows top-down, premultiplied).
     void updateWithData(const void* rgba, int x, int y, int width, int height);
 
@@ -64,6 +74,7 @@ private:
     float _offsetX = 0, _offsetY = 0, _glWidth = 1, _glHeight = 1;
     bool _antiAlias = true;
     bool _opaque = false;
+    unsigned _placement = 0;
     std::string _path;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "renderer/GL.h"
 #include "renderer/Texture2D.h"
 
 namespace engine {
@@ -36,6 +37,71 @@ bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
     x = 0;
     y = page.nextY;
     page.nextY += h;
+    return true;
+}
+
+namespace {
+
+long cellArea(const Texture2D* picture) {
+    return static_cast<long>(picture->getPixelsWide() + 2 * TextureAtlas::kBorder) *
+           (picture->getPixelsHigh() + 2 * TextureAtlas::kBorder);
+}
+
+}  // namespace
+
+void TextureAtlas::compact(const std::vector<Texture2D*>& pictures) {
+    purgeEmptyPages();
+    constexpr long kPageArea = static_cast<long>(kPageSize) * kPageSize;
+    // The pages older than the newest, by index: moving may add pages at the
+    // end, and those (and the newest) only take pictures.
+    const size_t older = _pages.empty() ? 0 : _pages.size() - 1;
+    for (size_t i = 0; i < older; ++i) {
+        Texture2D* page = _pages[i].texture;
+        std::vector<Texture2D*> onPage;
+        long used = 0;
+        for (Texture2D* p : pictures)
+            if (p->getAtlasPage() == page) {
+                onPage.push_back(p);
+                used += cellArea(p);
+            }
+        if (onPage.empty() || used * 3 > kPageArea) continue;
+        if (static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1) continue;  // held elsewhere too
+        for (Texture2D* p : onPage)
+            if (!move(p)) break;
+    }
+    purgeEmptyPages();
+}
+
+bool TextureAtlas::move(Texture2D* picture) {
+    Texture2D* from = picture->getAtlasPage();
+    const int cellW = picture->getPixelsWide() + 2 * kBorder, cellH = picture->getPixelsHigh() + 2 * kBorder;
+    int x = 0, y = 0;
+    if (!place(_pages.back(), cellW, cellH, x, y)) {
+        auto* tex = new Texture2D();
+        if (!tex->initWithData(nullptr, kPageSize, kPageSize, true)) {
+            tex->release();
+            return false;
+        }
+        tex->setPath("atlas page");
+        _pages.push_back(Page{tex, {}, 0});
+        place(_pages.back(), cellW, cellH, x, y);
+    }
+    Texture2D* to = _pages.back().texture;
+    if (to == from) return true;
+    // Page to page on the GPU: the old page as the read framebuffer.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->getName(), 0);
+    glBindTexture(GL_TEXTURE_2D, to->getName());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, picture->getAtlasX() - kBorder, picture->getAtlasY() - kBorder, cellW,
+                        cellH);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    CHECK_GL_ERROR();
+    picture->moveToAtlasPage(to, x + kBorder, y + kBorder);
     return true;
 }
 

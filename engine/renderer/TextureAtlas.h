@@ -27,6 +27,13 @@ public:
     Texture2D* pack(const Image& image);
     // Releases pages that no picture uses any more.
     void purgeEmptyPages();
+    // Pages fill up over several scenes and keep whatever pictures of the
+    // earlier ones are still alive (the shared buttons, the coin counter), so
+    // a page can stay for a few small pictures. `pictures` are all the live
+    // packed pictures (the cache's): those of older pages that are less than
+    // a third full move into the newest page and the emptied pages go. A
+    // page that someone outside `pictures` still uses stays as it is.
+    void compact(const std::vector<Texture2D*>& pictures);
 
     size_t getPageCount() const { return _pages.size(); }
 
@@ -41,6 +48,9 @@ private:
     };
     // Finds room for a w x h cell (border included) in a page.
     static bool place(Page& page, int w, int h, int& x, int& y);
+    // Copies a picture with its border into the newest page (a new one when
+    // it is full) and points the picture there.
+    bool move(Texture2D* picture);
     std::vector<Page> _pages;
 };
 

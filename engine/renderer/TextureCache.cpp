@@ -1,5 +1,7 @@
 #include "renderer/TextureCache.h"
 
+#include <vector>
+
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
@@ -66,6 +68,17 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     _atlas.purgeEmptyPages();
 }
 
+bool TextureCache::removeUnusedTextureForKey(const std::string& key) {
+    auto it = _textures.find(key);
+    if (it == _textures.end()) it = _textures.find(keyFor(key));
+    if (it == _textures.end()) return true;
+    if (it->second->getReferenceCount() > 1) return false;
+    it->second->release();
+    _textures.erase(it);
+    _atlas.purgeEmptyPages();
+    return true;
+}
+
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = _textures.begin(); it != _textures.end(); ++it)
         if (it->second == texture) {
@@ -74,6 +87,19 @@ void TextureCache::removeTexture(Texture2D* texture) {
             _atlas.purgeEmptyPages();
             return;
         }
+}
+
+void TextureCache::removeUnusedLargeTextures(size_t minBytes) {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        Texture2D* tex = it->second;
+        const size_t bytes = static_cast<size_t>(tex->getPixelsWide()) * tex->getPixelsHigh() * 4;
+        if (!tex->getAtlasPage() && bytes >= minBytes && tex->getReferenceCount() == 1) {
+            tex->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -85,7 +111,11 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
-    _atlas.purgeEmptyPages();
+    // What stays of the left scene's pages moves together.
+    std::vector<Texture2D*> packed;
+    for (auto& [key, tex] : _textures)
+        if (tex->getAtlasPage()) packed.push_back(tex);
+    _atlas.compact(packed);
 }
 
 void TextureCache::removeAllTextures() {

@@ -28,6 +28,14 @@ public:
     // Accepts the key itself or a relative path that resolves to it.
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture2D* texture);
+    // Drops the texture of that key if nobody else holds it. True when the
+    // key is no longer cached (also when it never was).
+    bool removeUnusedTextureForKey(const std::string& key);
+    // Drops the big pictures (`minBytes` of pixels or more) nobody else
+    // holds, e.g. a background a scene has just replaced: the director calls
+    // it after every frame, so they do not wait for the scene to leave.
+    void removeUnusedLargeTextures(size_t minBytes);
+    static constexpr size_t kLargeTextureBytes = 2u << 20;
     // Drops textures nobody else holds.
     void removeUnusedTextures();
     void removeAllTextures();

@@ -2,6 +2,7 @@
 // batching of quads into draw calls, the texture cache, bad pictures.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine.h"
@@ -120,6 +121,28 @@ TEST_F(RenderTest, TextureCacheEvictsByKeyAndDropsUnusedTextures) {
     // The sprite still holds and draws its texture.
     EXPECT_EQ(holder->getTexture(), kept);
     env.frame();
+}
+
+TEST_F(RenderTest, ABigPictureNobodyUsesLeavesTheCacheAfterTheFrame) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    const std::string big = env.dir().file("big.png"), other = env.dir().file("other.png"),
+                      small = env.dir().file("small.png");
+    ASSERT_TRUE(frosttest::writeSolidPng(big, 1024, 768, Color4B(200, 0, 0, 255)));
+    ASSERT_TRUE(frosttest::writeSolidPng(other, 1024, 768, Color4B(0, 200, 0, 255)));
+    ASSERT_TRUE(frosttest::writeSolidPng(small, 300, 300, Color4B(0, 0, 200, 255)));
+    Sprite* background = Sprite::create(big);
+    ASSERT_NE(background, nullptr);
+    scene->addChild(background);
+    ASSERT_NE(cache->addImage(small), nullptr);
+    env.frame();
+    EXPECT_NE(cache->getTextureForKey(big), nullptr) << "in use";
+    // A scene swaps its background: the old one goes at the frame's end, the
+    // small unused picture waits for the scene to leave.
+    background->setTexture(other);
+    env.frame();
+    EXPECT_EQ(cache->getTextureForKey(big), nullptr);
+    EXPECT_NE(cache->getTextureForKey(other), nullptr);
+    EXPECT_NE(cache->getTextureForKey(small), nullptr);
 }
 
 TEST_F(RenderTest, ReplacedFileIsReloadedAfterEviction) {

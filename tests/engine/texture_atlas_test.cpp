@@ -129,6 +129,52 @@ TEST_F(TextureAtlasTest, PageLeavesWithItsLastPictureAndBigPicturesStayOut) {
     EXPECT_EQ(cache()->getTextureCount(), 0u);
 }
 
+TEST_F(TextureAtlasTest, AFewSurvivorsOfAnOlderPageMoveToTheNewestAndThePageGoes) {
+    stage();
+    const std::vector<uint8_t> before = draw();
+    // Big fillers after the two pictures until a second page opens; the
+    // last one (on the new page) stays in use.
+    std::vector<std::string> fillers;
+    RefPtr<Texture2D> kept;
+    for (int i = 0; cache()->getAtlas().getPageCount() < 2 && i < 20; ++i) {
+        const std::string name = "filler" + std::to_string(i) + ".png";
+        writePicture(name, 300, 300,
+                     [i](int x, int y) { return Color4B(uint8_t(i * 20), uint8_t(x), uint8_t(y), 255); });
+        fillers.push_back(env.dir().file(name));
+        kept = RefPtr<Texture2D>(cache()->addImage(fillers.back()));
+        ASSERT_NE(kept.get(), nullptr);
+    }
+    ASSERT_EQ(cache()->getAtlas().getPageCount(), 2u);
+    Texture2D* stripes = cache()->getTextureForKey(env.dir().file("stripes.png"));
+    ASSERT_NE(stripes->getAtlasPage(), kept->getAtlasPage());
+
+    // The fillers of the first page go: the stripes and the dot are all that
+    // is left of it, so they move and the page is freed.
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u);
+    EXPECT_EQ(stripes->getAtlasPage(), kept->getAtlasPage());
+    EXPECT_EQ(cache()->getTextureForKey(env.dir().file("dot.png"))->getName(), kept->getName());
+    const std::vector<uint8_t> after = draw();
+    ASSERT_EQ(before.size(), after.size());
+    int worst = 0;
+    size_t differing = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        worst = std::max(worst, std::abs(before[i] - after[i]));
+        differing += before[i] != after[i];
+    }
+    // Other texture coordinates round a little differently.
+    EXPECT_LE(worst, 2) << differing << " bytes differ: the moved pictures draw the same pixels";
+
+    // A page held by someone the cache does not know stays where it is.
+    RefPtr<Texture2D> outside(stripes->getAtlasPage());
+    for (size_t i = 0; i + 1 < fillers.size(); ++i) cache()->addImage(fillers[i]);  // fill up again, new page
+    kept = nullptr;
+    scene->removeAllChildren();
+    env.frame();
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u) << "only the outside holder's page, nothing moved into it";
+}
+
 TEST_F(TextureAtlasTest, NearestFilteringOrASamplerGivesThePictureATextureOfItsOwn) {
     Sprite* s = Sprite::create(env.dir().file("stripes.png"));
     s->setPosition(80, 80);

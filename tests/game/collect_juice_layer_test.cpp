@@ -4,6 +4,8 @@
 // earning coins and coming back, the smoke across visits and the two Nexts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/Image.h"
 #include "platform/PictureWriter.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 #include "scenes/CollectJuiceLayer.h"
 #include "scenes/GameLayer.h"
 #include "support/GameHarness.h"
@@ -205,6 +208,111 @@ int pickAfterSeed(long seed) {
     const int pick = static_cast<int>(static_cast<float>(lrand48()) / 2147483648.0f * 19.0f);
     srand48(seed);
     return pick;
+}
+
+// Whether a machine's item overlaps the pager's view (so part of it shows).
+bool inView(CollectJuiceLayer* l, int i) {
+    ScrollView* view = l->getMachineGrid()->getScrollView();
+    const Rect shown(view->convertToWorldSpace(Vec2::ZERO), view->getViewSize());
+    MenuItem* item = l->getMachineGrid()->getMenuItemsVector().at(i);
+    const Rect box(item->convertToWorldSpace(Vec2::ZERO), item->getContentSize());
+    return shown.intersectsRect(box);
+}
+
+// Every machine in view has its churn frames and shows one of its own.
+void expectInViewChurning(CollectJuiceLayer* l, const std::string& when) {
+    for (int i = 0; i < static_cast<int>(l->getMachines().size()); ++i) {
+        if (!inView(l, i)) continue;
+        MachineUnitSprite* m = l->getMachines()[i];
+        ASSERT_TRUE(m->hasChurnFrames()) << "machine " << i << " " << when;
+        ASSERT_NE(m->getFlavorSprite()->getTexture(), nullptr) << "machine " << i << " " << when;
+        bool own = false;
+        for (const auto& f : m->getFlavorFrames()) own |= m->getFlavorSprite()->isFrameDisplayed(f.get());
+        ASSERT_TRUE(own) << "machine " << i << " " << when;
+    }
+}
+
+std::string churn(int index, int frame) {
+    char path[64];
+    std::snprintf(path, sizeof path, "pickjuice/kouwei/kouwei_%d_%d.png", index, frame);
+    return path;
+}
+
+TEST_F(JuiceScene, OnlyTheMachinesNearTheCentreHoldTheirChurnFrames) {
+    CollectJuiceLayer* l = enter();
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    auto held = [&] {
+        std::string flags;
+        for (MachineUnitSprite* m : l->getMachines()) flags += m->hasChurnFrames() ? '1' : '0';
+        return flags;
+    };
+    const std::string none(l->getMachines().size(), '0');
+    auto only = [&](std::initializer_list<int> near) {
+        std::string flags = none;
+        for (int i : near) flags[i] = '1';
+        return flags;
+    };
+    EXPECT_EQ(held(), only({0, 1})) << "the centred machine and its neighbour";
+    for (int m : {2, 6, 10, 18})
+        for (int f = 0; f < 4; ++f) EXPECT_EQ(cache->getTextureForKey(churn(m, f)), nullptr) << m << " " << f;
+
+    // Paging with the finger, frame by frame: whatever shows has its frames.
+    for (int page = 1; page <= 3; ++page) {
+        game->press(Vec2(450, 700));
+        for (int i = 1; i <= 12; ++i) {
+            game->move(Vec2(450 - 30.f * i, 700));
+            game->frame();
+            expectInViewChurning(l, "while dragging to " + std::to_string(page));
+        }
+        game->release(Vec2(450 - 364, 700));
+        for (int i = 0; i < 60; ++i) {
+            game->frame();
+            expectInViewChurning(l, "while snapping to " + std::to_string(page));
+        }
+    }
+    ASSERT_EQ(l->getCurrentIndex(), 3);
+    EXPECT_EQ(held(), only({2, 3, 4}));
+    // Loaded at different moments, they churn in step, as machines built
+    // together do.
+    auto shownFrame = [&](int i) {
+        MachineUnitSprite* m = machine(i);
+        for (size_t f = 0; f < m->getFlavorFrames().size(); ++f)
+            if (m->getFlavorSprite()->isFrameDisplayed(m->getFlavorFrames()[f].get())) return static_cast<int>(f);
+        return -1;
+    };
+    for (int i = 0; i < 40; ++i) {
+        game->frame();
+        ASSERT_EQ(shownFrame(2), shownFrame(3)) << i;
+        ASSERT_EQ(shownFrame(4), shownFrame(3)) << i;
+    }
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(cache->getTextureForKey(churn(0, f)), nullptr) << "machine 0 let go " << f;
+
+    // The centred machine still pours to a full cup.
+    game->tap(kCentreMachine);
+    game->advance(3);
+    EXPECT_TRUE(l->getJuiceShade()->getIsEnded());
+    EXPECT_TRUE(l->getNextBtn()->isVisible());
+}
+
+TEST_F(JuiceScene, AFarRandomPickSweepsPastMachinesThatAllShowTheirFrames) {
+    long seed = 1;
+    while (pickAfterSeed(seed) < 15) ++seed;
+    const int pick = pickAfterSeed(seed);
+    CollectJuiceLayer* l = enter();
+    GameController::getInstance()->setCoinsCount(10);
+    game->tap(Vec2(100, 850), BorderLeft, BorderTop);  // the random button
+    int loadedAtOnce = 0;
+    for (int i = 0; i < 3 * 60; ++i) {
+        game->frame();
+        expectInViewChurning(l, "during the pick, frame " + std::to_string(i));
+        int n = 0;
+        for (MachineUnitSprite* m : l->getMachines()) n += m->hasChurnFrames();
+        loadedAtOnce = std::max(loadedAtOnce, n);
+    }
+    EXPECT_EQ(l->getCurrentIndex(), pick);
+    EXPECT_LE(loadedAtOnce, 4) << "never more than the machines around the view";
+    EXPECT_TRUE(l->getMachines()[pick]->hasChurnFrames());
+    EXPECT_FALSE(l->getMachines()[0]->hasChurnFrames());
 }
 
 struct RandomCase {

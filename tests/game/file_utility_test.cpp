@@ -59,9 +59,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileUtilitySplit,
                                            PathCase{"Empty", "", "", ""}),
                          caseName);
 
-TEST(FileUtility, StoragePathIsTheHostsWithASlashOrTheRoot) {
+// Without a storage path from the host the pictures go to the game's own
+// folder, never to the filesystem's root.
+TEST(FileUtility, StoragePathIsTheHostsWithASlashOrTheGamesFolder) {
     SystemFunctionManager::getInstance()->setHost(nullptr);
-    EXPECT_EQ(FileUtility::getStoragePath(), "/");
+    std::string own = engine::FileUtils::getInstance()->getWritablePath();
+    if (own.back() != '/') own += '/';
+    EXPECT_EQ(FileUtility::getStoragePath(), own);
+    EXPECT_NE(FileUtility::getStoragePath(), "/");
     frosttest::StandInHost host("/media/card");
     EXPECT_EQ(FileUtility::getStoragePath(), "/media/card/");
 }

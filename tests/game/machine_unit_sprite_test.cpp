@@ -117,6 +117,43 @@ TEST_F(MachineUnitSpriteTest, TheSwitchHasTwoStates) {
     EXPECT_FALSE(m->isTurnedOn) << "the machine never touches the scene's flag";
 }
 
+TEST_F(MachineUnitSpriteTest, OnDemandChurnFramesLoadAndLeaveTheTextureCache) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    MachineUnitSprite* m = MachineUnitSprite::createMachineUnitWithIndex(5, MachineUnitSprite::ChurnFrames::OnDemand);
+    ASSERT_NE(m, nullptr);
+    game.runningScene()->addChild(m, 100);
+    game.frame();
+    EXPECT_FALSE(m->hasChurnFrames());
+    ASSERT_NE(m->getFlavorSprite(), nullptr) << "the window is there, empty";
+    EXPECT_EQ(m->getFlavorSprite()->getTexture(), nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(cache->getTextureForKey(churn(5, i)), nullptr) << i;
+
+    m->loadChurnFrames();
+    ASSERT_EQ(m->getFlavorFrames().size(), 4u);
+    EXPECT_TRUE(shows(m->getFlavorSprite(), churn(5, 0)));
+    game.advance(0.45f);
+    EXPECT_TRUE(m->getFlavorSprite()->isFrameDisplayed(m->getFlavorFrames()[1].get())) << "and they churn";
+    m->loadChurnFrames();  // held already: nothing changes
+    EXPECT_EQ(m->getFlavorFrames().size(), 4u);
+
+    // Held elsewhere too (a sprite of the first frame): that texture stays
+    // cached until it is let go, then a later call frees it.
+    RefPtr<Sprite> other(Sprite::create(churn(5, 0)));
+    game.frame();
+    m->releaseChurnFrames();
+    EXPECT_FALSE(m->hasChurnFrames());
+    EXPECT_EQ(m->getFlavorSprite()->getTexture(), nullptr);
+    EXPECT_EQ(m->getFlavorSprite()->getNumberOfRunningActions(), 0u);
+    EXPECT_NE(cache->getTextureForKey(churn(5, 0)), nullptr);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(cache->getTextureForKey(churn(5, i)), nullptr) << i;
+    other = nullptr;
+    m->releaseChurnFrames();
+    EXPECT_EQ(cache->getTextureForKey(churn(5, 0)), nullptr);
+
+    m->loadChurnFrames();  // back again
+    EXPECT_TRUE(shows(m->getFlavorSprite(), churn(5, 0)));
+}
+
 TEST_F(MachineUnitSpriteTest, AnIndexOutsideTheCatalogueStillBuildsWithoutALabel) {
     frosttest::LogCapture& log = game.log();
     MachineUnitSprite* m = MachineUnitSprite::createMachineUnitWithIndex(99);

@@ -16,6 +16,7 @@
 #include "base/Log.h"
 #include "frame/FileUtility.h"
 #include "platform/Application.h"
+#include "platform/FileUtils.h"
 #include "support/LogCapture.h"
 #include "utils/Rin_JNI_Helper.h"
 #include "utils/SystemFunctionManager.h"
@@ -243,11 +244,13 @@ TEST_P(HostBridgeOperation, LogsItsFailureAndAnswersNeutrallyWithoutAJavaObject)
 INSTANTIATE_TEST_SUITE_P(Table, HostBridgeOperation, ::testing::ValuesIn(kOperations),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HostBridge, ANullStoragePathIsAnEmptyStringAndTheStorageRootIsTheRoot) {
+TEST_F(HostBridge, ANullStoragePathIsAnEmptyStringAndTheStorageRootTheGamesFolder) {
     startHost();
     setSdCardPath(system, nullptr);
     EXPECT_EQ(YpoSystemFunction().getSDCardPath(), "");
-    EXPECT_EQ(FileUtility::getStoragePath(), "/");
+    std::string own = engine::FileUtils::getInstance()->getWritablePath();
+    if (own.back() != '/') own += '/';
+    EXPECT_EQ(FileUtility::getStoragePath(), own);
     setSdCardPath(system, "/mnt/sdcard");
     EXPECT_EQ(FileUtility::getStoragePath(), "/mnt/sdcard/");
 }

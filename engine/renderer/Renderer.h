@@ -7,6 +7,7 @@
 // between overlaps them on screen (so the picture stays the same).
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/Types.h"
@@ -83,6 +84,24 @@ public:
         float minX, minY, maxX, maxY;
     };
 
+    // A debug switch: records every draw call of the frame (cleared by
+    // beginFrame()), to see which textures alternate where a frame splits.
+    // drawNow's calls (custom commands) are recorded too, with custom = true.
+    struct DrawRecord {
+        unsigned textureName = 0;
+        std::string texture;  // the texture's path ("atlas page" for a page)
+        const GLProgramState* state = nullptr;
+        BlendFunc blend;
+        unsigned quads = 0;
+        Bounds bounds{};
+        unsigned framebuffer = 0;  // the target drawn into
+        bool custom = false;
+    };
+    void setDrawListRecording(bool on) { _recordDraws = on; }
+    const std::vector<DrawRecord>& getDrawList() const { return _drawList; }
+    // The draw list as text, one call a line.
+    std::string describeDrawList() const;
+
 private:
     bool isOutsideTarget(const Bounds& b) const;
     struct Command {
@@ -102,9 +121,26 @@ private:
         size_t first, count;
         int next;
     };
-    // Moves quad draws back to an earlier draw of the same batch where no
-    // draw in between overlaps them, and lays the quads out in that order.
+    // A batch of draws of one kind being formed: its draws (indices into
+    // the run), its place in the run's new order, the rectangle around them.
+    struct Batch {
+        std::vector<int> members;
+        int pos = 0;
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    // Changes the order of quad draws so that draws of one texture, program
+    // state and blend function come together where the picture stays the
+    // same (a draw stays after every earlier draw it overlaps), and lays the
+    // quads out in that order.
     void mergeMovableDraws(std::vector<Command>& commands);
+    // Forms the batches of a run of quad draws (_batches, _batchOrder).
+    void orderRun(Command* run, size_t n);
+    // Moves the batches holding what draw j overlaps in front of the latest
+    // batch of j's kind, if they overlap nothing they pass; that batch, or -1.
+    int liftInFrontOf(const Command* run, size_t j, int after);
+    static bool sameBatch(const Command& a, const Command& b);
+    static bool overlap(const Command& a, const Command& b);
+    bool batchesOverlap(const Batch& a, const Batch& b, const Command* run) const;
     void drawQuadRange(const Command& c);
     // Draws quads of the bound vertex buffer, in pieces the 16-bit indices can address.
     void drawBoundQuads(size_t firstQuad, size_t count);
@@ -113,6 +149,8 @@ private:
     void pointAttributes(size_t firstQuad);
     // Forgets what is bound, after GL was used by someone else.
     void invalidateStateCache();
+    void recordDraw(Texture2D* texture, const GLProgramState* state, const BlendFunc& blend, size_t quads,
+                    const Bounds& bounds, bool custom);
 
     static constexpr size_t kNoChunk = static_cast<size_t>(-1);
     static constexpr unsigned kNoTexture = 0xFFFFFFFFu;
@@ -120,6 +158,8 @@ private:
     std::vector<Command> _commands, _executing, _merged;
     std::vector<V3F_C4B_T2F_Quad> _quads, _mergedQuads;
     std::vector<Piece> _pieces;
+    std::vector<Batch> _batches;
+    std::vector<int> _batchOrder, _batchOf, _lifted;
     // Vertex buffers used in turn, one per pass: a pass writes into a buffer
     // the driver finished reading frames ago, so it neither waits nor
     // allocates a fresh store each frame.
@@ -130,6 +170,8 @@ private:
     unsigned _vbo = 0, _ibo = 0, _immediateVbo = 0;
     unsigned _drawCalls = 0, _drawnQuads = 0, _culledQuads = 0;
     bool _batching = true;
+    bool _recordDraws = false;
+    std::vector<DrawRecord> _drawList;
     bool _rendering = false;
     Target _target{}, _defaultTarget{};
     std::vector<Target> _targetStack;

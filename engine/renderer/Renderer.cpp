@@ -100,11 +100,18 @@ void Renderer::recordDraw(Texture2D* texture, const GLProgramState* state, const
 std::string Renderer::describeDrawList() const {
     std::string out;
     char line[512];
-    for (size_t i = 0; i < _drawList.size(); ++i) {
-        const DrawRecord& r = _drawList[i];
+    unsigned call = 0;
+    for (const DrawRecord& r : _drawList) {
+        if (r.command) {
+            out += "    (custom command)\n";
+            continue;
+        }
+        // Paths from the content pack's root: short enough to read.
+        std::string name = r.texture;
+        if (const size_t at = name.rfind("assets/"); at != std::string::npos) name.erase(0, at + 7);
         std::snprintf(line, sizeof line,
-                      "%3zu %s fb %u tex %u %-40s state %p blend %x/%x quads %u at (%.0f,%.0f)-(%.0f,%.0f)\n", i,
-                      r.custom ? "custom" : "queued", r.framebuffer, r.textureName, r.texture.c_str(),
+                      "%3u %s fb %u tex %u %-40s state %p blend %x/%x quads %u at (%.0f,%.0f)-(%.0f,%.0f)\n", call++,
+                      r.custom ? "custom" : "queued", r.framebuffer, r.textureName, name.c_str(),
                       static_cast<const void*>(r.state), r.blend.src, r.blend.dst, r.quads, r.bounds.minX,
                       r.bounds.minY, r.bounds.maxX, r.bounds.maxY);
         out += line;
@@ -467,6 +474,10 @@ void Renderer::render() {
             if (c.kind == Command::Kind::QUADS) {
                 drawQuadRange(c);
             } else if (c.fn) {
+                if (_recordDraws) {
+                    _drawList.emplace_back();
+                    _drawList.back().command = true;
+                }
                 c.fn();
                 invalidateStateCache();  // the command may have changed any of it
             }

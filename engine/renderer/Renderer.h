@@ -86,7 +86,8 @@ public:
 
     // A debug switch: records every draw call of the frame (cleared by
     // beginFrame()), to see which textures alternate where a frame splits.
-    // drawNow's calls (custom commands) are recorded too, with custom = true.
+    // drawNow's calls (custom commands) are recorded too, with custom = true,
+    // and where each custom command ran (command = true).
     struct DrawRecord {
         unsigned textureName = 0;
         std::string texture;  // the texture's path ("atlas page" for a page)
@@ -96,6 +97,7 @@ public:
         Bounds bounds{};
         unsigned framebuffer = 0;  // the target drawn into
         bool custom = false;
+        bool command = false;  // not a draw: a custom command ran here
     };
     void setDrawListRecording(bool on) { _recordDraws = on; }
     const std::vector<DrawRecord>& getDrawList() const { return _drawList; }

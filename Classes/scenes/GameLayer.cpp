@@ -59,12 +59,10 @@ std::string nailPicture(int kind, int style) {
     return "minigame/screw_" + std::to_string(kind) + "_" + std::to_string(style) + ".png";
 }
 
-// A sprite of `image`, or an empty one with a log line, so a missing picture
-// never takes a node out of the game.
+// A sprite of `image`, or an empty one (the loader logs the missing picture
+// once), so a missing picture never takes a node out of the game.
 Sprite* pictureOrEmpty(const std::string& image) {
     if (Sprite* sprite = Sprite::create(image)) return sprite;
-    if (FileUtils::getInstance()->isFirstReportOf(image))
-        logWithTag(LogLevel::Warning, "GameLayer", "picture %s is missing", image.c_str());
     return Sprite::create();
 }
 
@@ -118,10 +116,7 @@ bool GameLayer::init() {
         timeLabel->setName("TimeLabel");
         addChild(timeLabel, 10);
         showTime();
-    } else {
-        if (FileUtils::getInstance()->isFirstReportOf(kFont))
-            logWithTag(LogLevel::Warning, "GameLayer", "no font %s, the clock shows no number", kFont);
-    }
+    }  // without the font (named by the label's loader) the clock shows no number
 
     addNails();
     tipLayer = GameTipLayer::create();

@@ -107,11 +107,7 @@ void HomeLayer::addPictures() {
     };
     for (const Picture& p : pictures) {
         Sprite* sprite = Sprite::create(p.file);
-        if (!sprite) {
-            if (FileUtils::getInstance()->isFirstReportOf(p.file))
-                logWithTag(LogLevel::Warning, "HomeLayer", "no %s, the home scene shows without it", p.file);
-            continue;
-        }
+        if (!sprite) continue;  // named by the sprite's loader; home shows without it
         DaxVisibleRect::setPositionAdapted(sprite, p.at, BorderNone, BorderNone);
         addChild(sprite, p.z);
         if (p.z == 2) {
@@ -197,11 +193,7 @@ void HomeLayer::showSoundSwitch(bool musicOff) {
     const char* image = musicOff ? kSoundOffImage : kSoundOnImage;
     Scale9Sprite* normal = Scale9Sprite::create(image);
     Scale9Sprite* pressed = Scale9Sprite::create(image);
-    if (!normal || !pressed) {
-        if (FileUtils::getInstance()->isFirstReportOf(image))
-            logWithTag(LogLevel::Warning, "HomeLayer", "no %s, the sound button keeps its picture", image);
-        return;
-    }
+    if (!normal || !pressed) return;   // named by the loader; the button keeps its picture
     pressed->setColor(Color3B::GRAY);  // the tint of every pressed button
     soundBtn->setBackgroundSpriteForState(normal, Control::State::NORMAL);
     soundBtn->setBackgroundSpriteForState(pressed, Control::State::HIGH_LIGHTED);

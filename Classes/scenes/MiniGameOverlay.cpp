@@ -35,11 +35,8 @@ void addDimmer(Node* layer) {
 
 Sprite* addPicture(Node* parent, const std::string& image, const Vec2& at) {
     Sprite* sprite = Sprite::create(image);
-    if (!sprite) {
-        if (FileUtils::getInstance()->isFirstReportOf(image))
-            logWithTag(LogLevel::Warning, "MiniGame", "picture %s is missing; its place stays empty", image.c_str());
-        sprite = Sprite::create();
-    }
+    // A missing picture was named by the sprite's loader; its place stays empty.
+    if (!sprite) sprite = Sprite::create();
     DaxVisibleRect::setPositionAdapted(sprite, at, BorderNone, BorderNone);
     parent->addChild(sprite, 0);
     return sprite;

@@ -75,12 +75,9 @@ void BaseLayer::addButtons() {
     for (const ButtonSpec& spec : specs) (*spec.slot)->setVisible(false);
 
     coinBg = Sprite::create("ui/icon/shuzi.png");
-    if (!coinBg) {
-        // The number still shows where the board would be.
-        if (FileUtils::getInstance()->isFirstReportOf("ui/icon/shuzi.png"))
-            logWithTag(LogLevel::Warning, "BaseLayer", "no ui/icon/shuzi.png, the coin counter has no board");
-        coinBg = Sprite::create();
-    }
+    // Without its board (the loader names the missing picture) the number
+    // still shows where the board would be.
+    if (!coinBg) coinBg = Sprite::create();
     DaxVisibleRect::setPositionAdapted(coinBg, 564, 929, BorderRight, BorderTop);
     addChild(coinBg, 9);
 
@@ -90,10 +87,7 @@ void BaseLayer::addButtons() {
         coinLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
         addChild(coinLabel, 10);
         placeCoinLabel();
-    } else {
-        if (FileUtils::getInstance()->isFirstReportOf(kFont))
-            logWithTag(LogLevel::Warning, "BaseLayer", "no font %s, the coin balance is not shown", kFont);
-    }
+    }  // without the font (named by the label's loader) the balance is not shown
 }
 
 void BaseLayer::onEnter() {

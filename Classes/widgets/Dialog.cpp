@@ -60,9 +60,7 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
     addChild(overlay);
 
     Sprite* frame = Sprite::create(kFrameImage);
-    if (!frame) {
-        if (FileUtils::getInstance()->isFirstReportOf(kFrameImage))
-            logWithTag(LogLevel::Warning, "Dialog", "no %s, the dialog is shown without its frame", kFrameImage);
+    if (!frame) {  // named by the sprite's loader; the dialog shows without its frame
         frame = Sprite::create();
         frame->setContentSize(kFallbackFrameSize);
     }
@@ -80,10 +78,7 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
         const float height = textLabel->getContentSize().height;
         if (height > kTextHeight) textLabel->setScale(kTextHeight / height);
         frame->addChild(textLabel);
-    } else {
-        if (FileUtils::getInstance()->isFirstReportOf(kFont))
-            logWithTag(LogLevel::Warning, "Dialog", "no font %s, the message \"%s\" is not shown", kFont, text.c_str());
-    }
+    }  // without the font (named by the label's loader) the message is not shown
 
     struct ButtonSpec {
         ControlButton** slot;

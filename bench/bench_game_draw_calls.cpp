@@ -254,8 +254,8 @@ int main(int argc, char** argv) {
     road.seconds(5.5f);
     GameController::getInstance()->setCoinsCount(25);
     road.tapNode("NextBtn");
-    road.seconds(5.5f);        // the mini-game's intro
-    road.tapNode("Hammer2");   // a paid tool
+    road.seconds(5.5f);       // the mini-game's intro
+    road.tapNode("Hammer2");  // a paid tool
     road.hitNails(6.0f);
     road.backDialog();
     road.tapNode("PauseBtn");

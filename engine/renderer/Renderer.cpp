@@ -7,7 +7,9 @@
 #include <cstring>
 #include <utility>
 
+#include "base/Director.h"
 #include "base/Log.h"
+#include "platform/GLView.h"
 #include "renderer/GL.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -139,15 +141,17 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
                         const BlendFunc& blend) {
     if (!count || !state) return;
     unsigned name = texture ? texture->getName() : 0;
-    const Bounds b = boundsOf(quads, count);
-    if (isOutsideTarget(b)) {
+    Bounds b = boundsOf(quads, count);
+    bool clipped = false;
+    if (isOutsideTarget(b) || !clipBounds(b, clipped)) {
         _culledQuads += static_cast<unsigned>(count);
         return;
     }
     if (_batching && !_commands.empty()) {
         Command& last = _commands.back();
         if (last.kind == Command::Kind::QUADS && last.textureName == name && last.state == state &&
-            last.blend == blend && last.firstQuad + last.quadCount == _quads.size()) {
+            last.blend == blend && last.clipped == clipped && (!clipped || last.clip.equals(_clipStack.back())) &&
+            last.firstQuad + last.quadCount == _quads.size()) {
             _quads.insert(_quads.end(), quads, quads + count);
             last.quadCount += count;
             last.minX = std::min(last.minX, b.minX);
@@ -169,6 +173,8 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
     c.minY = b.minY;
     c.maxX = b.maxX;
     c.maxY = b.maxY;
+    c.clipped = clipped;
+    if (clipped) c.clip = _clipStack.back();
     // Keep what the command needs alive until it has run.
     if (texture) texture->retain();
     state->retain();
@@ -180,7 +186,65 @@ void Renderer::addCommand(std::function<void()> fn) {
     Command c;
     c.kind = Command::Kind::CUSTOM;
     c.fn = std::move(fn);
+    // It runs under the scissor it was queued under.
+    c.clipped = !_clipStack.empty();
+    if (c.clipped) c.clip = _clipStack.back();
     _commands.push_back(std::move(c));
+}
+
+void Renderer::pushClip(const Rect& rect) {
+    if (_clipStack.empty()) {
+        _clipStack.push_back(rect);
+        return;
+    }
+    // Inside an enclosing clip only the overlap shows.
+    const Rect& outer = _clipStack.back();
+    const float x0 = std::max(rect.getMinX(), outer.getMinX()), x1 = std::min(rect.getMaxX(), outer.getMaxX());
+    const float y0 = std::max(rect.getMinY(), outer.getMinY()), y1 = std::min(rect.getMaxY(), outer.getMaxY());
+    _clipStack.push_back(Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)));
+}
+
+void Renderer::popClip() {
+    if (!_clipStack.empty()) _clipStack.pop_back();
+}
+
+bool Renderer::clipBounds(Bounds& b, bool& clipped) const {
+    clipped = false;
+    if (_clipStack.empty()) return true;
+    const Rect& r = _clipStack.back();
+    // The scissor box is the rectangle rounded to whole pixels: a quad two
+    // pixels inside it is not cut, one two pixels outside draws nothing.
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    const float scale = view ? std::min(view->getScaleX(), view->getScaleY()) : 1.0f;
+    const float pad = 2.0f / (scale > 0 ? scale : 1.0f);
+    if (b.maxX < r.getMinX() - pad || b.minX > r.getMaxX() + pad || b.maxY < r.getMinY() - pad ||
+        b.minY > r.getMaxY() + pad)
+        return false;
+    if (b.minX >= r.getMinX() + pad && b.maxX <= r.getMaxX() - pad && b.minY >= r.getMinY() + pad &&
+        b.maxY <= r.getMaxY() - pad)
+        return true;
+    clipped = true;
+    // What it can draw lies within the box.
+    b.minX = std::max(b.minX, r.getMinX() - pad);
+    b.minY = std::max(b.minY, r.getMinY() - pad);
+    b.maxX = std::min(b.maxX, r.getMaxX() + pad);
+    b.maxY = std::min(b.maxY, r.getMaxY() + pad);
+    return true;
+}
+
+void Renderer::applyClip(const Command& c) {
+    if (!c.clipped) {
+        if (_appliedClipKind != AppliedClip::NONE) glDisable(GL_SCISSOR_TEST);
+        _appliedClipKind = AppliedClip::NONE;
+        return;
+    }
+    if (_appliedClipKind == AppliedClip::RECT && _appliedClip.equals(c.clip)) return;
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return;
+    glEnable(GL_SCISSOR_TEST);
+    view->setScissorInPoints(c.clip.origin.x, c.clip.origin.y, c.clip.size.width, c.clip.size.height);
+    _appliedClipKind = AppliedClip::RECT;
+    _appliedClip = c.clip;
 }
 
 void Renderer::bindBuffers() {
@@ -204,6 +268,7 @@ void Renderer::pointAttributes(size_t firstQuad) {
 }
 
 void Renderer::invalidateStateCache() {
+    _appliedClipKind = AppliedClip::UNKNOWN;
     _currentBlend = BlendFunc{0xFFFF, 0xFFFF};
     _appliedState = nullptr;
     _boundTexture = kNoTexture;
@@ -261,6 +326,7 @@ void Renderer::drawQuadRange(const Command& c) {
         _boundTexture = c.textureName;
     }
     applyBlend(c.blend);
+    applyClip(c);
     if (_recordDraws) recordDraw(c.texture, c.state, c.blend, c.quadCount, {c.minX, c.minY, c.maxX, c.maxY}, false);
     drawBoundQuads(c.firstQuad, c.quadCount);
 }
@@ -273,7 +339,8 @@ bool overlaps(float aMinX, float aMinY, float aMaxX, float aMaxY, float bMinX, f
 }  // namespace
 
 bool Renderer::sameBatch(const Command& a, const Command& b) {
-    return a.textureName == b.textureName && a.state == b.state && a.blend == b.blend;
+    return a.textureName == b.textureName && a.state == b.state && a.blend == b.blend && a.clipped == b.clipped &&
+           (!a.clipped || a.clip.equals(b.clip));
 }
 
 bool Renderer::overlap(const Command& a, const Command& b) {
@@ -478,6 +545,7 @@ void Renderer::render() {
                     _drawList.emplace_back();
                     _drawList.back().command = true;
                 }
+                applyClip(c);
                 c.fn();
                 invalidateStateCache();  // the command may have changed any of it
             }
@@ -489,6 +557,9 @@ void Renderer::render() {
         commands.clear();
         CHECK_GL_ERROR();
     }
+    // Whoever draws next (a clear, a read-back) expects no scissor.
+    if (_appliedClipKind == AppliedClip::RECT) glDisable(GL_SCISSOR_TEST);
+    _appliedClipKind = AppliedClip::UNKNOWN;
     _rendering = false;
 }
 

@@ -42,6 +42,14 @@ public:
     // Runs `fn` in order between the queued draws (GL state changes, custom drawing).
     void addCommand(std::function<void()> fn);
 
+    // Clips what is queued until the matching popClip to a rectangle in
+    // design points (the view's scissor box around it), inside any enclosing
+    // clip. A clip is part of the draws, not a barrier between them: quads
+    // well inside it draw unclipped and batch with everything else, quads
+    // wholly outside it are dropped, the others batch with their own clip.
+    void pushClip(const Rect& rect);
+    void popClip();
+
     // Executes everything queued so far (also used mid-frame to "render now").
     void render();
     void clear(const Color4F& color, bool depth = true, bool stencil = true);
@@ -118,6 +126,9 @@ private:
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
         // Pieces of the quad storage this draw takes, in order (moved draws join).
         int firstPiece = -1, lastPiece = -1;
+        // The scissor rectangle it draws through, in design points.
+        bool clipped = false;
+        Rect clip;
     };
     struct Piece {
         size_t first, count;
@@ -151,6 +162,11 @@ private:
     void pointAttributes(size_t firstQuad);
     // Forgets what is bound, after GL was used by someone else.
     void invalidateStateCache();
+    // Sets the scissor a command was queued under.
+    void applyClip(const Command& c);
+    // Applies the current clip to a quad draw's rectangle: false when it
+    // falls wholly outside; `clipped` when the clip cuts into it.
+    bool clipBounds(Bounds& b, bool& clipped) const;
     void recordDraw(Texture2D* texture, const GLProgramState* state, const BlendFunc& blend, size_t quads,
                     const Bounds& bounds, bool custom);
 
@@ -177,6 +193,9 @@ private:
     bool _rendering = false;
     Target _target{}, _defaultTarget{};
     std::vector<Target> _targetStack;
+    std::vector<Rect> _clipStack;
+    enum class AppliedClip { UNKNOWN, NONE, RECT } _appliedClipKind = AppliedClip::UNKNOWN;
+    Rect _appliedClip;
     BlendFunc _currentBlend{0xFFFF, 0xFFFF};
     // What the queued draws last set, so repeats are skipped.
     const GLProgramState* _appliedState = nullptr;

@@ -157,6 +157,43 @@ INSTANTIATE_TEST_SUITE_P(Seeds, BatchOrderMatchesUnbatched, ::testing::Values(1u
 
 namespace {
 
+// A scroll view's clip is part of its draws: a sprite well inside it draws
+// unclipped and batches with the same picture outside the view; one across
+// its edge is cut there; one wholly outside costs nothing.
+TEST(BatchClipping, InsideJoinsOutsideIsDroppedAcrossTheEdgeIsCut) {
+    frosttest::Headless env{128, 128};
+    Scene* scene = Scene::create();
+    Director::getInstance()->setClearColor(Color4F(0, 0, 1, 1));
+    Director::getInstance()->runWithScene(scene);
+    Texture2D* red = frosttest::solidTexture("red", kRed);
+    ScrollView* view = ScrollView::create(Size(60, 60));
+    view->setPosition(20, 20);  // clips to (20, 20)-(80, 80)
+    view->setContentSize(Size(60, 60));
+    scene->addChild(view);
+    // In the view's space: inside, across its top edge, outside.
+    for (const Vec2& at : {Vec2(20, 20), Vec2(30, 58), Vec2(200, 30)}) {
+        Sprite* s = Sprite::createWithTexture(red);
+        s->setPosition(at);
+        view->getContainer()->addChild(s);
+    }
+    Sprite* outside = Sprite::createWithTexture(red);
+    outside->setPosition(110, 110);
+    scene->addChild(outside);
+    env.frame();
+    Renderer* r = Director::getInstance()->getRenderer();
+    EXPECT_EQ(r->getDrawCalls(), 2u);  // the inside one with the one outside the view, then the cut one
+    EXPECT_EQ(r->getCulledQuads(), 1u);
+    for (const auto& [at, want] : std::vector<std::pair<Vec2, Color4B>>{
+             {{40, 40}, kRed}, {{50, 78}, kRed}, {{50, 84}, kBlue}, {{110, 110}, kRed}, {{100, 40}, kBlue}}) {
+        const Color4B got = env.pixelAt(at);
+        EXPECT_TRUE(colorNear(got, want, 1)) << at.x << "," << at.y << ": " << describe(got);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // Quads wholly outside the frame are dropped before they cost a draw; one
 // that pokes in by a pixel still draws.
 TEST(BatchCulling, WhollyOutsideQuadsAreDroppedPartlyInsideOnesDraw) {

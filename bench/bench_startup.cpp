@@ -1,11 +1,17 @@
 // Start-up to the first presented frame, ours against the peer engine
 // (LÖVE 11.4 hello world, bench/peers/startup), each a fresh process:
-//   window     an SDL window at 640x960 on an Xvfb display started here
-//              (ours: frostcup until it logs "first frame presented")
-//   offscreen  ours: frostcup --headless playing a one-frame script (until
-//              its summary line); the peer on SDL's offscreen driver
-// Seven runs each, alternating; the median and the fastest are printed.
-// This machine has no sound card, so both open their audio and fail.
+//   window          an SDL window at 640x960 on an Xvfb display started here
+//                   (ours: frostcup until it logs "first frame presented"),
+//                   the game's first start ever (a new data folder each run)
+//   window, again   the same on a data folder an earlier run made (the
+//                   usual start: the store exists)
+//   window, sound   a first start with a sound card: ALSA's null device as
+//                   the default output (this machine has none), which both
+//                   open and play into
+//   offscreen       ours: frostcup --headless playing a one-frame script (until
+//                   its summary line); the peer on SDL's offscreen driver
+// Without the sound card both open their audio and fail. Seven runs each,
+// alternating; the median and the fastest are printed.
 //
 //   bench_startup [--runs=N] [--game=PATH]
 #include <fcntl.h>
@@ -133,19 +139,38 @@ int main(int argc, char** argv) {
     if (getloadavg(load, 3) > 0)
         std::printf("machine load %.1f %.1f %.1f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
-    std::vector<double> oursWin, peerWin, oursOff, peerOff;
+    // ALSA's null device as the default sound card, on top of the system's configuration.
+    const fs::path alsaConf = tmp / "asound-null.conf";
+    {
+        FILE* f = std::fopen(alsaConf.c_str(), "w");
+        if (f) {
+            std::fputs("</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n", f);
+            std::fclose(f);
+        }
+    }
+    const std::string soundCard = "ALSA_CONFIG_PATH=" + alsaConf.string();
+    const std::string again = (tmp / "again").string();
+    timeTo({game, "--size", "640x960", "--data-dir", again}, {dispEnv}, "first frame presented");  // makes its store
+
+    std::vector<double> oursWin, peerWin, oursAgain, peerAgain, oursSound, peerSound, oursOff, peerOff;
+    const std::string peerDir = FROSTCUP_PEERS_DIR "/startup";
     for (int r = 0; r < runs; ++r) {
         const std::string data = (tmp / ("data" + std::to_string(r))).string();
         oursWin.push_back(
             timeTo({game, "--size", "640x960", "--data-dir", data + "w"}, {dispEnv}, "first frame presented"));
-        if (havePeer)
-            peerWin.push_back(timeTo({"love", FROSTCUP_PEERS_DIR "/startup"}, {dispEnv}, "first frame presented"));
+        if (havePeer) peerWin.push_back(timeTo({"love", peerDir}, {dispEnv}, "first frame presented"));
+        oursAgain.push_back(
+            timeTo({game, "--size", "640x960", "--data-dir", again}, {dispEnv}, "first frame presented"));
+        if (havePeer) peerAgain.push_back(timeTo({"love", peerDir}, {dispEnv}, "first frame presented"));
+        oursSound.push_back(timeTo({game, "--size", "640x960", "--data-dir", data + "s"}, {dispEnv, soundCard},
+                                   "first frame presented"));
+        if (havePeer) peerSound.push_back(timeTo({"love", peerDir}, {dispEnv, soundCard}, "first frame presented"));
         oursOff.push_back(
             timeTo({game, "--headless", "--script", (tmp / "one-frame.script").string(), "--data-dir", data + "h"},
                    {"DISPLAY="}, "script: "));
         if (havePeer)
-            peerOff.push_back(timeTo({"love", FROSTCUP_PEERS_DIR "/startup"}, {"SDL_VIDEODRIVER=offscreen", "DISPLAY="},
-                                     "first frame presented"));
+            peerOff.push_back(
+                timeTo({"love", peerDir}, {"SDL_VIDEODRIVER=offscreen", "DISPLAY="}, "first frame presented"));
     }
     if (xvfb > 0) {
         kill(xvfb, SIGTERM);
@@ -153,14 +178,17 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(tmp);
 
+    if (getloadavg(load, 3) > 0) std::printf("machine load at the end %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     std::printf("first frame, ms (median / fastest of %d)\n", runs);
-    std::printf("%-10s %18s %18s %8s\n", "back-end", "ours", "peer", "ratio");
+    std::printf("%-14s %18s %18s %8s\n", "back-end", "ours", "peer", "ratio");
     auto row = [&](const char* name, const std::vector<double>& o, const std::vector<double>& p) {
         const Stats so = stats(o), sp = stats(p);
-        std::printf("%-10s %8.0f / %7.0f %8.0f / %7.0f %8.2f\n", name, so.median, so.fastest, sp.median, sp.fastest,
+        std::printf("%-14s %8.0f / %7.0f %8.0f / %7.0f %8.2f\n", name, so.median, so.fastest, sp.median, sp.fastest,
                     so.median > 0 && sp.median > 0 ? sp.median / so.median : 0.0);
     };
     row("window", oursWin, peerWin);
+    row("window, again", oursAgain, peerAgain);
+    row("window, sound", oursSound, peerSound);
     row("offscreen", oursOff, peerOff);
     if (!havePeer) std::printf("the peer engine is not installed: scripts/install-deps --peers\n");
     return 0;

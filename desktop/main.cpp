@@ -23,6 +23,7 @@
 #include "ScriptRunner.h"
 #include "WavRecorder.h"
 #include "WindowPlacement.h"
+#include "audio/AudioDecoder.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -97,6 +98,16 @@ void endOnStopSignal() {
         &target, 0.0f, false, "stop-signal");
 }
 
+// FFmpeg's libraries (for the sounds that are not MP3) load on a thread of
+// their own a quarter of a second into the game: not sooner, where their
+// hundred-odd files would be mapped while the window opens and the first
+// scene loads. A sound that needs them sooner loads them itself.
+void prepareDecoderAfterTheFirstFrames() {
+    static int target;
+    engine::Director::getInstance()->getScheduler()->schedule(
+        [](float) { engine::audio::prepareDecoderInBackground(); }, &target, 0.0f, 0, 0.25f, false, "prepare-decoder");
+}
+
 // Everything the game writes goes under the data directory; an unusable one
 // falls back to a temporary folder for this run, with a line saying so.
 bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
@@ -142,10 +153,6 @@ bool setUpFiles(const Options& opt, TemporaryDataDir& temp) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setAssetRoot(assetRoot);
     files->setWritablePath(dirs.writable);
-    // Pictures half-written when an earlier run was killed are never read.
-    const int leftovers = files->removeInterruptedWrites(dirs.writable) + files->removeInterruptedWrites(dirs.storage);
-    if (leftovers > 0)
-        logWithTag(LogLevel::Info, kTag, "removed %d unfinished picture file(s) an interrupted run left", leftovers);
     engine::UserDefault::setStoreFilePath(dirs.storeFile);
     HostServices::getInstance()->setStoragePath(dirs.storage);
     SystemFunctionManager::getInstance()->setHost(HostServices::getInstance());
@@ -181,6 +188,7 @@ int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) 
         std::fprintf(stderr, "frostcup: the headless OpenGL ES back-end (EGL surfaceless, Mesa) did not start\n");
         return 2;
     }
+    prepareDecoderAfterTheFirstFrames();
 
     DesktopApp app(view, opt.seed, opt.mute);
     if (!app.applicationDidFinishLaunching()) {
@@ -268,6 +276,7 @@ int runWindowed(const Options& opt) {
         return 2;
     }
 
+    prepareDecoderAfterTheFirstFrames();
     engine::Image icon;
     if (icon.initWithImageFile(kWindowIcon)) view->setIcon(icon);
 

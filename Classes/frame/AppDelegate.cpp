@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "frame/DataContainer.h"
 #include "frame/DaxVisibleRect.h"
+#include "frame/FileUtility.h"
 #include "frame/GameController.h"
 #include "frame/ItemUnlockManager.h"
 #include "frame/SoundPlayer.h"
@@ -61,6 +62,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+
+    // Pictures half-written when an earlier run was killed are never read.
+    if (const int leftovers = FileUtility::removeInterruptedWrites())
+        engine::logWithTag(engine::LogLevel::Info, "AppDelegate",
+                           "removed %d unfinished picture file(s) an interrupted run left", leftovers);
 
     DaxVisibleRect::setupVisibleRect(640, 960);
 

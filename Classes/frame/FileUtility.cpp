@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/FileUtils.h"
 #include "utils/YpoSystemFunction.h"
 
 namespace {
@@ -82,4 +83,14 @@ bool FileUtility::removeDir(const std::string& path) {
     }
     closedir(dir);
     return true;
+}
+
+int FileUtility::removeInterruptedWrites() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    int removed = 0;
+    const std::string writable = files->getWritablePath();
+    if (!writable.empty() && writable != "/") removed += files->removeInterruptedWrites(writable);
+    const std::string storage = YpoSystemFunction().getSDCardPath();
+    if (!storage.empty() && storage != "/") removed += files->removeInterruptedWrites(storage);
+    return removed;
 }

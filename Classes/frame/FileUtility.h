@@ -32,4 +32,10 @@ public:
     // subdirectories emptied and removed; links and devices left alone) but
     // kept. False only when a directory cannot be listed.
     static bool removeDir(const std::string& path);
+    // Deletes the "*.tmp" files a picture write cut short (the process
+    // killed between writing and renaming) left in the engine's writable
+    // directory or anywhere under the host's storage directory; they are
+    // never read. Nothing is swept where the host reports no storage (the
+    // root is no game folder). Returns how many files went.
+    static int removeInterruptedWrites();
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window shows the whole game frame, whatever its size: under Xvfb with a
-# window manager (openbox) the game is resized to 1000x700 and 450x1300 and
-# made full screen with F11 on a 1920x1080 display. Each time the window's
+# window manager (openbox) the game is seen at its start size (drawn straight
+# into the window), resized to 1000x700 and 450x1300 and back to its start
+# size, and made full screen with F11 on a 1920x1080 display. Each time the window's
 # picture must hold the frame scaled to fit and centred (compared with a
 # headless capture of the same frame, with the buttons at its edges checked on
 # their own), the bars must be the soft bar colours, not black, and a click
@@ -111,6 +112,10 @@ check() {
   fi
 }
 
+# At its start size the game draws straight into the window.
+import -window "$window" "$out/window-start.png"
+check window-start
+
 xdotool windowsize "$window" 1000 700
 sleep 1.5
 import -window "$window" "$out/window-1000x700.png"
@@ -121,6 +126,12 @@ xdotool windowsize "$window" 450 1000
 sleep 1.5
 import -window "$window" "$out/window-450x1000.png"
 check window-450x1000
+
+# Back at the frame's own size it draws straight into the window again.
+xdotool windowsize "$window" $frame_w $frame_h
+sleep 1.5
+import -window "$window" "$out/window-back.png"
+check window-back
 
 xdotool key --window "$window" F11
 sleep 1.5

@@ -1,22 +1,20 @@
 #include "audio/AudioDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
-
+#include <cctype>
 #include <mutex>
+
+#include "audio/FfmpegLibrary.h"
+#include "audio/Mp3Decoder.h"
 
 namespace engine::audio {
 
 namespace {
 
+const FfmpegLibrary& ff() { return FfmpegLibrary::get(); }
+
 std::string avError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, buf, sizeof buf);
+    ff().av_strerror(code, buf, sizeof buf);
     return buf;
 }
 
@@ -24,7 +22,7 @@ std::string avError(int code) {
 // file in one line of its own log instead.
 void quietFfmpeg() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] { ff().av_log_set_level(AV_LOG_QUIET); });
 }
 
 // Owns the FFmpeg objects of one decode so every early return frees them.
@@ -35,18 +33,19 @@ struct DecodeSession {
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     ~DecodeSession() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&resampler);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        if (!ff().isLoaded()) return;  // nothing was made
+        ff().av_frame_free(&frame);
+        ff().av_packet_free(&packet);
+        ff().swr_free(&resampler);
+        ff().avcodec_free_context(&codec);
+        ff().avformat_close_input(&format);
     }
 };
 
 // Converts what the resampler gives for `in` (null flushes it) and appends it.
 bool appendConverted(SwrContext* swr, const AVFrame* in, PcmBuffer& out, std::string* error) {
     int inSamples = in ? in->nb_samples : 0;
-    int capacity = swr_get_out_samples(swr, inSamples);
+    int capacity = ff().swr_get_out_samples(swr, inSamples);
     if (capacity < 0) {
         *error = avError(capacity);
         return false;
@@ -56,7 +55,7 @@ bool appendConverted(SwrContext* swr, const AVFrame* in, PcmBuffer& out, std::st
     out.samples.resize(start + static_cast<size_t>(capacity) * kMixChannels);
     uint8_t* dst = reinterpret_cast<uint8_t*>(out.samples.data() + start);
     int got =
-        swr_convert(swr, &dst, capacity, in ? const_cast<const uint8_t**>(in->extended_data) : nullptr, inSamples);
+        ff().swr_convert(swr, &dst, capacity, in ? const_cast<const uint8_t**>(in->extended_data) : nullptr, inSamples);
     if (got < 0) {
         out.samples.resize(start);
         *error = avError(got);
@@ -69,44 +68,61 @@ bool appendConverted(SwrContext* swr, const AVFrame* in, PcmBuffer& out, std::st
 // Drains every frame the decoder has ready.
 bool receiveFrames(DecodeSession& s, PcmBuffer& out, std::string* error) {
     for (;;) {
-        int rc = avcodec_receive_frame(s.codec, s.frame);
+        int rc = ff().avcodec_receive_frame(s.codec, s.frame);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
         if (rc < 0) {
             *error = avError(rc);
             return false;
         }
         bool ok = appendConverted(s.resampler, s.frame, out, error);
-        av_frame_unref(s.frame);
+        ff().av_frame_unref(s.frame);
         if (!ok) return false;
     }
 }
 
+// MP3 goes to libmpg123 first (see Mp3Decoder.h).
+bool hasMp3Extension(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".mp3";
+}
+
 }  // namespace
 
+void prepareDecoderInBackground() { FfmpegLibrary::prepareInBackground(); }
+
 PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
-    quietFfmpeg();
     std::string scratch;
     if (!error) error = &scratch;
+    if (hasMp3Extension(fullPath)) {
+        if (PcmPtr pcm = decodeMp3File(fullPath)) return pcm;
+    }
+    if (!ff().isLoaded()) {
+        *error = ff().error;
+        return nullptr;
+    }
+    quietFfmpeg();
     DecodeSession s;
 
-    int rc = avformat_open_input(&s.format, fullPath.c_str(), nullptr, nullptr);
+    int rc = ff().avformat_open_input(&s.format, fullPath.c_str(), nullptr, nullptr);
     if (rc < 0) {
         *error = avError(rc);
         return nullptr;
     }
-    if ((rc = avformat_find_stream_info(s.format, nullptr)) < 0) {
+    if ((rc = ff().avformat_find_stream_info(s.format, nullptr)) < 0) {
         *error = avError(rc);
         return nullptr;
     }
     const AVCodec* decoder = nullptr;
-    int stream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    int stream = ff().av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder) {
         *error = "no audio stream";
         return nullptr;
     }
-    s.codec = avcodec_alloc_context3(decoder);
-    if (!s.codec || avcodec_parameters_to_context(s.codec, s.format->streams[stream]->codecpar) < 0 ||
-        (rc = avcodec_open2(s.codec, decoder, nullptr)) < 0) {
+    s.codec = ff().avcodec_alloc_context3(decoder);
+    if (!s.codec || ff().avcodec_parameters_to_context(s.codec, s.format->streams[stream]->codecpar) < 0 ||
+        (rc = ff().avcodec_open2(s.codec, decoder, nullptr)) < 0) {
         *error = "cannot open the " + std::string(decoder->name) + " decoder";
         return nullptr;
     }
@@ -116,25 +132,25 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
     // the target held, and stack garbage read as a custom layout is a wild free.
     AVChannelLayout inLayout{};
     if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&inLayout, s.codec->ch_layout.nb_channels);
-    else av_channel_layout_copy(&inLayout, &s.codec->ch_layout);
+        ff().av_channel_layout_default(&inLayout, s.codec->ch_layout.nb_channels);
+    else ff().av_channel_layout_copy(&inLayout, &s.codec->ch_layout);
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
-    rc = swr_alloc_set_opts2(&s.resampler, &outLayout, AV_SAMPLE_FMT_S16, kMixRate, &inLayout, s.codec->sample_fmt,
-                             s.codec->sample_rate, 0, nullptr);
+    rc = ff().swr_alloc_set_opts2(&s.resampler, &outLayout, AV_SAMPLE_FMT_S16, kMixRate, &inLayout, s.codec->sample_fmt,
+                                  s.codec->sample_rate, 0, nullptr);
     // A mono sound plays at its own level on both sides, as it would on a
     // mono speaker (the resampler's default spreads it at -3 dB).
     if (rc >= 0 && inLayout.nb_channels == 1) {
         const double monoToStereo[2] = {1.0, 1.0};  // [out channel][in channel]
-        rc = swr_set_matrix(s.resampler, monoToStereo, 1);
+        rc = ff().swr_set_matrix(s.resampler, monoToStereo, 1);
     }
-    av_channel_layout_uninit(&inLayout);
-    if (rc < 0 || (rc = swr_init(s.resampler)) < 0) {
+    ff().av_channel_layout_uninit(&inLayout);
+    if (rc < 0 || (rc = ff().swr_init(s.resampler)) < 0) {
         *error = "cannot convert the sample format: " + avError(rc);
         return nullptr;
     }
 
-    s.packet = av_packet_alloc();
-    s.frame = av_frame_alloc();
+    s.packet = ff().av_packet_alloc();
+    s.frame = ff().av_frame_alloc();
     if (!s.packet || !s.frame) {
         *error = "out of memory";
         return nullptr;
@@ -150,19 +166,19 @@ PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error) {
             8192);
     // Broken packets in the middle of a file are skipped: a click is better
     // than no sound at all.
-    while ((rc = av_read_frame(s.format, s.packet)) >= 0) {
-        if (s.packet->stream_index == stream && avcodec_send_packet(s.codec, s.packet) >= 0 &&
+    while ((rc = ff().av_read_frame(s.format, s.packet)) >= 0) {
+        if (s.packet->stream_index == stream && ff().avcodec_send_packet(s.codec, s.packet) >= 0 &&
             !receiveFrames(s, *pcm, error)) {
-            av_packet_unref(s.packet);
+            ff().av_packet_unref(s.packet);
             return nullptr;
         }
-        av_packet_unref(s.packet);
+        ff().av_packet_unref(s.packet);
     }
     if (rc != AVERROR_EOF) {
         *error = avError(rc);
         return nullptr;
     }
-    avcodec_send_packet(s.codec, nullptr);
+    ff().avcodec_send_packet(s.codec, nullptr);
     if (!receiveFrames(s, *pcm, error) || !appendConverted(s.resampler, nullptr, *pcm, error)) return nullptr;
     if (pcm->frames() == 0) {
         *error = "no audio decoded";

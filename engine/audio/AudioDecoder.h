@@ -11,4 +11,9 @@ namespace engine::audio {
 // short reason ("no audio stream", "Invalid data found ...") into *error.
 PcmPtr decodeAudioFile(const std::string& fullPath, std::string* error);
 
+// Starts loading FFmpeg's libraries on a thread of their own (they are opened
+// at run time, not linked); a host calls it early so the first decode need
+// not wait for them. Without it the first decode loads them.
+void prepareDecoderInBackground();
+
 }  // namespace engine::audio

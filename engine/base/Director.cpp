@@ -247,6 +247,8 @@ void Director::setNextScene() {
 void Director::renderFrame() {
     if (!_view) return;
     _view->makeCurrent();
+    // A window draws straight into itself or into its frame buffer, as its size asks.
+    if (_renderer->getDefaultTarget().framebuffer != _view->getDefaultFramebuffer()) updateViewport();
     _renderer->beginFrame();
     _renderer->setTarget(_renderer->getDefaultTarget());
     // Clear the whole frame, not only the viewport.
@@ -280,6 +282,8 @@ void Director::mainLoop(float dt) {
         return;
     }
     if (!_animating) {
+        // Stopped, the picture still has to be there when the window shows it again.
+        if (_view && _view->takeRedrawRequest()) renderFrame();
         AutoreleasePool::current()->clear();
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/FramePresenter.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/Log.h"
 #include "renderer/GL.h"
@@ -140,21 +141,44 @@ void FramePresenter::present(const FrameFit& fit, int windowWidth, int windowHei
     glDisableVertexAttribArray(2);
 
     // The shown rectangle in GL window pixels (y up) and in clip space.
+    const float ww = static_cast<float>(windowWidth), wh = static_cast<float>(windowHeight);
     const Rect& r = fit.getShownRect();
     const float left = r.origin.x, right = r.origin.x + r.size.width;
-    const float top = static_cast<float>(windowHeight) - r.origin.y, bottom = top - r.size.height;
-    const bool bars = r.size.width < windowWidth || r.size.height < windowHeight;
-    if (bars || fit.isEmpty()) {
+    const float top = wh - r.origin.y, bottom = top - r.size.height;
+    auto clipX = [ww](float x) { return x / ww * 2 - 1; };
+    auto clipY = [wh](float y) { return y / wh * 2 - 1; };
+
+    // The bars: the bands above and below the picture across the whole
+    // width, and those left and right of it at its height. Edges fall on
+    // whole pixels, so bars and picture meet without a gap or an overlap.
+    float bands[4 * 12];
+    int corners = 0;
+    auto band = [&](float x0, float y0, float x1, float y1) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const float a = clipX(x0), b = clipY(y0), c = clipX(x1), d = clipY(y1);
+        const float triangles[12] = {a, b, c, b, a, d, c, b, c, d, a, d};
+        std::copy(std::begin(triangles), std::end(triangles), bands + corners * 2);
+        corners += 6;
+    };
+    if (fit.isEmpty()) {
+        band(0, 0, ww, wh);
+    } else {
+        band(0, top, ww, wh);
+        band(0, 0, ww, bottom);
+        band(0, bottom, left, top);
+        band(right, bottom, ww, top);
+    }
+    if (corners > 0) {
         _barsProgram->use();
-        glUniform2f(_barsSize, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+        glUniform2f(_barsSize, ww, wh);
         // About forty dots across the window's height, never smaller than 16 pixels apart.
-        glUniform1f(_barsCell, std::max(16.0f, static_cast<float>(windowHeight) / 40));
+        glUniform1f(_barsCell, std::max(16.0f, wh / 40));
         glUniform4f(_barsShown, left, bottom, right, top);
-        drawQuad(_barsQuad, -1, -1, 1, 1);
+        glUniform4f(_barsQuad, -1, -1, 1, 1);
+        glVertexAttribPointer(GLProgram::ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, bands);
+        glDrawArrays(GL_TRIANGLES, 0, corners);
     }
     if (!fit.isEmpty()) {
-        auto clipX = [&](float x) { return x / static_cast<float>(windowWidth) * 2 - 1; };
-        auto clipY = [&](float y) { return y / static_cast<float>(windowHeight) * 2 - 1; };
         _frameProgram->use();
         glBindTexture(GL_TEXTURE_2D, _texture);
         drawQuad(_frameQuad, clipX(left), clipY(bottom), clipX(right), clipY(top));

@@ -1,10 +1,12 @@
 #pragma once
-// The window's frame buffer: the game draws into an off-screen frame of a
-// fixed size (a colour texture with depth and stencil), and present() shows
-// that picture in the window scaled to fit and centred (FrameFit), with calm
-// bars around it: a soft lavender-to-ice gradient with faint snow dots and a
-// light shadow under the picture. Captures read the frame, so they keep its
-// size whatever the window does.
+// The window's frame buffer when the window is not the frame's size: the game
+// draws into an off-screen frame of a fixed size (a colour texture with depth
+// and stencil), and present() shows that picture in the window scaled to fit
+// and centred (FrameFit), with calm bars around it: a soft lavender-to-ice
+// gradient with faint snow dots and a light shadow under the picture.
+// Captures read the frame, so they keep its size whatever the window does.
+// (A window of the frame's own size needs none of this: the game draws
+// straight into it.)
 #include "base/Ref.h"
 #include "base/Types.h"
 #include "platform/FrameFit.h"
@@ -24,11 +26,14 @@ public:
     bool init(int frameWidth, int frameHeight);
     void destroy();
 
+    bool isReady() const { return _fbo != 0; }
     unsigned getFramebuffer() const { return _fbo; }
     Size getFrameSize() const { return _frameSize; }
 
-    // Draws the bars and the frame into the window's own framebuffer (0) of
-    // the given size in pixels. GL state the engine relies on is put back.
+    // Draws the frame into its shown rectangle and the bars around it (only
+    // there: each window pixel is written once) into the window's own
+    // framebuffer (0) of the given size in pixels. GL state the engine relies
+    // on is put back.
     void present(const FrameFit& fit, int windowWidth, int windowHeight);
 
 private:

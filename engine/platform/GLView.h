@@ -43,7 +43,16 @@ public:
     virtual void end() { _shouldClose = true; }
     virtual bool isHeadless() const = 0;
     // The framebuffer a frame draws into (0 for a window, an FBO headless).
+    // A window may change it between frames (see GLViewSDL).
     virtual unsigned getDefaultFramebuffer() const { return 0; }
+    // True once when the view must show its picture again (a window
+    // uncovered or resized) and no frame has been drawn for it since: the
+    // director then draws one even while the game is stopped.
+    bool takeRedrawRequest() {
+        const bool requested = _redrawRequested;
+        _redrawRequested = false;
+        return requested;
+    }
 
     const std::string& getViewName() const { return _viewName; }
     void setViewName(const std::string& name) { _viewName = name; }
@@ -104,6 +113,7 @@ protected:
     void notifyForeground() {
         if (_onForeground) _onForeground();
     }
+    void requestRedraw() { _redrawRequested = true; }
 
     std::string _viewName = "engine";
     Size _frameSize;
@@ -112,6 +122,7 @@ protected:
     Rect _viewPortRect;
     float _scaleX = 1, _scaleY = 1;
     bool _shouldClose = false;
+    bool _redrawRequested = false;
 
 private:
     void dispatchTouches(TouchPhase phase, int num, const int ids[], const float xs[], const float ys[]);

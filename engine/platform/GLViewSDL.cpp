@@ -143,12 +143,38 @@ bool GLViewSDL::init(const std::string& title, int width, int height, bool fulls
         frameW = static_cast<int>(_windowPixels.width);
         frameH = static_cast<int>(_windowPixels.height);
     }
-    if (!_presenter.init(frameW, frameH)) return false;
+    // The game's frames carry alpha; a window whose pixels have alpha too
+    // would show them see-through under a compositor, so such a window always
+    // gets the presented (opaque) copy.
+    GLint alphaBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    _windowHasAlpha = alphaBits > 0;
     GLView::setFrameSize(static_cast<float>(frameW), static_cast<float>(frameH));
     _fit = FrameFit(_frameSize, _windowPixels);
+    if (!chooseFramebuffer()) return false;
     logWithTag(LogLevel::Info, "glview", "window: %dx%d frame in a %dx%d window on %s, %s", frameW, frameH,
                static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height),
                SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+bool GLViewSDL::chooseFramebuffer() {
+    const bool frameSized = _windowPixels.width == _frameSize.width && _windowPixels.height == _frameSize.height;
+    if ((frameSized && !_windowHasAlpha) || _frameSize.width <= 0) {
+        _drawsIntoWindow = true;
+        return true;
+    }
+    // The off-screen frame and its two small programs are made the first
+    // time the window differs from the frame, and kept from then on.
+    makeCurrent();
+    if (!_presenter.isReady() &&
+        !_presenter.init(static_cast<int>(_frameSize.width), static_cast<int>(_frameSize.height))) {
+        _drawsIntoWindow = true;  // the frame shows unscaled in the window's corner: better than nothing
+        return false;
+    }
+    if (_drawsIntoWindow) _frameInPresenter = false;  // what it holds is older than the window's picture
+    _drawsIntoWindow = false;
     return true;
 }
 
@@ -170,9 +196,13 @@ void GLViewSDL::makeCurrent() {
 void GLViewSDL::swapBuffers() {
     if (!_window) return;
     if (_beforeSwap) _beforeSwap();
-    updateWindowPixels();
+    // The window's size was read by pollEvents() before this frame was drawn,
+    // so the frame went where the current fit says.
     _presentedSinceRefit = true;
-    _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
+    _redrawRequested = false;
+    _frameInPresenter = !_drawsIntoWindow;
+    if (!_drawsIntoWindow)
+        _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
     SDL_GL_SwapWindow(_window);
     if (!_presented) {
         _presented = true;
@@ -223,6 +253,8 @@ void GLViewSDL::updateWindowPixels() {
     _windowPixels = pixels;
     _fit = FrameFit(_frameSize, _windowPixels);
     _presentedSinceRefit = false;
+    if (_frameSize.width > 0 && !chooseFramebuffer())
+        logWithTag(LogLevel::Error, "glview", "window: the frame is shown unscaled in the %dx%d window", w, h);
     if (_frameSize.width > 0)
         logWithTag(LogLevel::Info, "glview", "window: %dx%d pixels, the frame shown at %.3fx in %d,%d %dx%d", w, h,
                    _fit.getScale(), static_cast<int>(_fit.getShownRect().origin.x),
@@ -308,11 +340,17 @@ void GLViewSDL::pollEvents() {
     checkFullscreenTookEffect();
     updateWindowPixels();
     if (!_presentedSinceRefit && _window) {
-        // The last frame is still in the frame buffer: show it in the new shape.
-        makeCurrent();
-        _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
-        SDL_GL_SwapWindow(_window);
-        _presentedSinceRefit = true;
+        if (_frameInPresenter) {
+            // The last frame is still in the off-screen frame: show it in the new shape.
+            makeCurrent();
+            _presenter.present(_fit, static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height));
+            SDL_GL_SwapWindow(_window);
+            _presentedSinceRefit = true;
+        } else {
+            // It went straight into the window (or none was drawn yet): the
+            // next frame shows it, drawn even while the game is stopped.
+            requestRedraw();
+        }
     }
 }
 

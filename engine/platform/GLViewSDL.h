@@ -1,9 +1,10 @@
 #pragma once
 // Desktop window view: an SDL2 window with an OpenGL ES 2.0 context (through
-// EGL, also on X11). The game draws into a frame of fixed size chosen at start
-// (the frame keeps its shape); each presented frame is shown in the window
-// scaled to fit and centred, with soft bars around it, so resizing or full
-// screen never crops the game. pollEvents() turns SDL's mouse, finger, key and
+// EGL, also on X11). The game draws a frame of fixed size chosen at start (the
+// frame keeps its shape). While the window is the frame's size the game draws
+// straight into the window; otherwise into an off-screen frame that each
+// present shows scaled to fit and centred, with soft bars around it, so
+// resizing or full screen never crops the game. pollEvents() turns SDL's mouse, finger, key and
 // window events into the GLView's touch, key and lifecycle calls, mapped
 // through the same fit, so everything above it behaves as with the headless view.
 #include <cstdint>
@@ -38,8 +39,11 @@ public:
     void swapBuffers() override;
     void pollEvents() override;
     bool isHeadless() const override { return false; }
-    // The off-screen frame the game draws into; captures read it at its own size.
-    unsigned getDefaultFramebuffer() const override { return _presenter.getFramebuffer(); }
+    // Where the game draws: the window itself (0) while it is the frame's
+    // size, else the off-screen frame; captures read either at the frame's size.
+    unsigned getDefaultFramebuffer() const override { return _drawsIntoWindow ? 0 : _presenter.getFramebuffer(); }
+    // True while frames go straight into the window (no present pass).
+    bool drawsIntoWindow() const { return _drawsIntoWindow; }
     // The frame keeps the size it was made with; a resized window only shows it differently.
     void setFrameSize(float width, float height) override;
 
@@ -75,6 +79,10 @@ private:
     void mouseTouch(TouchPhase phase, int windowX, int windowY);
     // Re-reads the window's real drawing size and refits the frame into it.
     void updateWindowPixels();
+    // Draws straight into the window when it is the frame's size, else
+    // through the presenter (made the first time it is needed). False when
+    // the presenter cannot be made.
+    bool chooseFramebuffer();
     // Covers the display by hand when a full screen request was not granted.
     void checkFullscreenTookEffect();
     void enterBackground();
@@ -92,9 +100,11 @@ private:
     int _windowedX = 0, _windowedY = 0;
     static constexpr int kFullscreenCheckFrames = 20;
     int _fullscreenCheckFrames = 0;
-    bool _coveringByHand = false;
-    bool _presentedSinceRefit = true;  // false: the window changed and shows no frame of its new shape yet  // full
-                                       // screen made by moving and sizing the window
+    bool _coveringByHand = false;      // full screen made by moving and sizing the window
+    bool _presentedSinceRefit = true;  // false: the window changed and shows no frame of its new shape yet
+    bool _drawsIntoWindow = false;
+    bool _windowHasAlpha = false;    // the window's pixels have an alpha channel
+    bool _frameInPresenter = false;  // the presenter's frame holds the frame presented last
     bool _mouseDown = false;
     bool _inBackground = false;
     bool _presented = false;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio/AudioDecoder.h"
+#include "audio/Mp3Decoder.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -479,6 +480,39 @@ TEST_F(AudioTest, DecodesTheContentPackSounds) {
         ++decoded;
     }
     if (decoded == 0) GTEST_SKIP() << "the content pack has no mp3 or m4a sounds yet";
+}
+
+// The game's MP3s go through libmpg123; FFmpeg (the same file under another
+// name) must hear the same sound: the same length, level and both sides.
+TEST_F(AudioTest, Mp3DecoderAgreesWithFfmpeg) {
+#ifdef FROSTCUP_SOURCE_ASSETS
+    const fs::path source = fs::path(FROSTCUP_SOURCE_ASSETS) / "sound" / "loading.mp3";
+#else
+    const fs::path source;
+#endif
+    std::error_code ec;
+    if (source.empty() || !fs::is_regular_file(source, ec)) GTEST_SKIP() << "no content pack sounds";
+    frosttest::TempDir dir;
+    const std::string copy = dir.file("loading.mpga");  // not ".mp3": FFmpeg decodes it
+    fs::copy_file(source, copy);
+    std::string error;
+    engine::audio::PcmPtr mpg123 = engine::audio::decodeMp3File(source.string());
+    ASSERT_TRUE(mpg123) << "libmpg123 refused the game's own jingle";
+    engine::audio::PcmPtr ffmpeg = engine::audio::decodeAudioFile(copy, &error);
+    ASSERT_TRUE(ffmpeg) << error;
+    // Within one MP3 frame (1152 samples) of each other.
+    EXPECT_NEAR(static_cast<double>(mpg123->frames()), static_cast<double>(ffmpeg->frames()), 1152);
+    const size_t n = std::min(mpg123->samples.size(), ffmpeg->samples.size());
+    double energy = 0, difference = 0, sides = 0;
+    for (size_t i = 0; i < n; ++i) {
+        energy += mpg123->sample(i) * mpg123->sample(i);
+        const double d = mpg123->sample(i) - ffmpeg->sample(i);
+        difference += d * d;
+        if (i % 2 == 0) sides += std::fabs(mpg123->sample(i) - mpg123->sample(i + 1));
+    }
+    ASSERT_GT(energy, 0);
+    EXPECT_LT(difference / energy, 1e-3) << "the two decoders hear different sounds";
+    EXPECT_EQ(sides, 0) << "a mono file plays the same on both sides";
 }
 
 // ---- SDL output ----

@@ -14,6 +14,7 @@
 
 #include "engine.h"
 #include "platform/GLViewSDL.h"
+#include "renderer/GL.h"
 
 using namespace engine;
 
@@ -277,6 +278,89 @@ TEST_F(GLViewSDLTest, ResizeKeepsTheFrameAndItsDesignArea) {
     mouseButton(true, static_cast<int>(window.width / 2), static_cast<int>(window.height / 2));
     ASSERT_EQ(touches.size(), 1u);
     expectNear(touches[0].location, Vec2(320, 480), "the window's centre is the design centre");
+}
+
+// Reads one pixel of the frame the game draws into (GL rows run bottom-up).
+Color4B framePixel(GLViewSDL* view, int x, int y) {
+    unsigned char rgba[4] = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, view->getDefaultFramebuffer());
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+TEST_F(GLViewSDLTest, AStoppedGameDrawsItsPictureAgainForAnUncoveredWindow) {
+    // The window is the frame's size: frames go straight into it.
+    if (!view->drawsIntoWindow()) GTEST_SKIP() << "this driver's window has alpha: frames always go through a copy";
+    EXPECT_EQ(view->getDefaultFramebuffer(), 0u);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setClearColor(Color4F(1, 0, 0, 1));
+    director->runWithScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+    director->stopAnimation();  // as when the window loses focus
+    const unsigned framesBefore = director->getTotalFrames();
+
+    // Nothing but a new drawing can put the picture back into the window.
+    director->setClearColor(Color4F(0, 0, 1, 1));
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(framePixel(view, 225, 400).r, 255) << "a stopped game draws nothing unasked";
+    windowEvent(SDL_WINDOWEVENT_EXPOSED);
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(framePixel(view, 225, 400).b, 255) << "the uncovered window got no picture";
+    // Drawn, not played: the game's frame count stands still; one drawing per exposure.
+    EXPECT_EQ(director->getTotalFrames(), framesBefore);
+    EXPECT_FALSE(view->takeRedrawRequest());
+}
+
+// Full screen keeps the asked-for frame: it is drawn off-screen and shown
+// scaled, centred, with the bars around it.
+TEST(GLViewSDLFullscreen, TheFrameIsShownScaledAndCentredWithBarsAround) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    GLViewSDL* view = GLViewSDL::create("glview-fullscreen", 90, 160, true, true);
+    if (!view) GTEST_SKIP() << "no SDL window with a GL ES 2 context on this machine";
+    view->retain();
+    view->pollEvents();
+    const Size window = view->getWindowPixelSize();
+    if (window.width == 90 && window.height == 160) {
+        view->release();
+        GTEST_SKIP() << "this driver's full screen is the frame's own size";
+    }
+    EXPECT_FALSE(view->drawsIntoWindow());
+    EXPECT_NE(view->getDefaultFramebuffer(), 0u);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setClearColor(Color4F(0, 0, 0, 1));  // black: never a bar colour
+    director->runWithScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+
+    // The offscreen driver's window keeps what was presented into it.
+    const Rect shown = view->getFrameFit().getShownRect();
+    auto windowPixel = [&](float x, float yDown) {
+        unsigned char rgba[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(static_cast<int>(x), static_cast<int>(window.height - 1 - yDown), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba);
+        return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
+    };
+    auto isBar = [](Color4B c) { return c.r > 170 && c.g > 170 && c.b > 200; };
+    auto isFrame = [](Color4B c) { return c.r == 0 && c.g == 0 && c.b == 0; };
+    const float left = shown.origin.x, right = shown.origin.x + shown.size.width - 1;
+    const float top = shown.origin.y, bottom = shown.origin.y + shown.size.height - 1;
+    const float middleY = shown.origin.y + shown.size.height / 2, middleX = shown.origin.x + shown.size.width / 2;
+    EXPECT_TRUE(isFrame(windowPixel(middleX, middleY)));
+    EXPECT_TRUE(isFrame(windowPixel(left, middleY)));
+    EXPECT_TRUE(isFrame(windowPixel(right, middleY)));
+    EXPECT_TRUE(isFrame(windowPixel(middleX, top)));
+    EXPECT_TRUE(isFrame(windowPixel(middleX, bottom)));
+    // Wider than the frame's shape: bars on the left and the right, touching the picture.
+    ASSERT_GT(left, 0);
+    EXPECT_TRUE(isBar(windowPixel(0, middleY)));
+    EXPECT_TRUE(isBar(windowPixel(window.width - 1, middleY)));
+    const Color4B nextToPicture = windowPixel(left - 1, middleY);
+    EXPECT_FALSE(isFrame(nextToPicture));
+    EXPECT_GT(nextToPicture.b, 150) << "the bar beside the picture lies in its soft shadow";
+    Director::destroyInstance();
+    view->release();
 }
 
 TEST(GLViewSDLDisplay, OffscreenDriverIsNoDisplay) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "frame/DataContainer.h"
 #include "frame/GameController.h"
 #include "frame/SoundPlayer.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
@@ -106,6 +109,17 @@ TEST(AppDelegateStartup, WithoutAViewItDoesNotStartAndSaysWhy) {
     EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr);
     EXPECT_EQ(Director::getInstance()->getTopScene(), nullptr);
     Director::destroyInstance();
+}
+
+TEST(AppDelegateStartup, SweepsThePicturesAnInterruptedRunLeftHalfWritten) {
+    GameHarness game(fixtureGame());
+    const std::string writable = FileUtils::getInstance()->getWritablePath();
+    std::ofstream(writable + "/MyFood.png.tmp") << "half a picture";
+    std::ofstream(writable + "/MyFood.png") << "a picture";
+    ASSERT_TRUE(game.launch());
+    EXPECT_FALSE(std::filesystem::exists(writable + "/MyFood.png.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(writable + "/MyFood.png"));
+    EXPECT_TRUE(game.log().contains("removed 1 unfinished picture file"));
 }
 
 TEST(AppDelegateStartup, LoadingSceneComesFirst) {

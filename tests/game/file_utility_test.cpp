@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/FileUtility.h"
+#include "platform/FileUtils.h"
 #include "support/StandInHost.h"
 #include "support/TempDir.h"
 #include "utils/SystemFunctionManager.h"
@@ -132,4 +133,30 @@ TEST(FileUtility, RemoveDirEmptiesTheTreeButKeepsItsTopAndLeavesLinksAlone) {
     writeFile(dir.file("single.png"), "x");
     EXPECT_TRUE(FileUtility::removeDir(dir.file("single.png")));
     EXPECT_FALSE(fs::exists(dir.file("single.png"))) << "a file is deleted";
+}
+
+TEST(FileUtility, InterruptedWritesAreSweptFromTheWritableAndStorageFoldersOnly) {
+    TempDir dir;
+    for (const char* sub : {"writable", "storage/favorites", "elsewhere"}) fs::create_directories(dir.file(sub));
+    const std::vector<std::string> halfWritten = {"writable/MyJuice.png.tmp", "storage/favorites/3.png.tmp",
+                                                  "storage/MyEmailPic.png.tmp"};
+    const std::vector<std::string> kept = {"writable/MyJuice.png", "storage/favorites/3.png",
+                                           "elsewhere/picture.png.tmp", "writable/tmp", "writable/.tmp"};
+    for (const std::string& f : halfWritten) writeFile(dir.file(f), "half");
+    for (const std::string& f : kept) writeFile(dir.file(f), "whole");
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string previousWritable = files->getWritablePath();
+    files->setWritablePath(dir.file("writable/"));
+    {
+        frosttest::StandInHost host(dir.file("storage"));
+        EXPECT_EQ(FileUtility::removeInterruptedWrites(), 3);
+    }
+    for (const std::string& f : halfWritten) EXPECT_FALSE(fs::exists(dir.file(f))) << f;
+    for (const std::string& f : kept) EXPECT_TRUE(fs::exists(dir.file(f))) << f;
+
+    // A host without storage reports the root: only the writable folder is swept.
+    writeFile(dir.file("writable/again.png.tmp"), "half");
+    SystemFunctionManager::getInstance()->setHost(nullptr);
+    EXPECT_EQ(FileUtility::removeInterruptedWrites(), 1);
+    files->setWritablePath(previousWritable);
 }

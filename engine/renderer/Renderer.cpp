@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -212,23 +213,34 @@ bool Renderer::clipBounds(Bounds& b, bool& clipped) const {
     clipped = false;
     if (_clipStack.empty()) return true;
     const Rect& r = _clipStack.back();
-    // The scissor box is the rectangle rounded to whole pixels: a quad two
-    // pixels inside it is not cut, one two pixels outside draws nothing.
-    const GLView* view = Director::getInstance()->getOpenGLView();
-    const float scale = view ? std::min(view->getScaleX(), view->getScaleY()) : 1.0f;
-    const float pad = 2.0f / (scale > 0 ? scale : 1.0f);
-    if (b.maxX < r.getMinX() - pad || b.minX > r.getMaxX() + pad || b.maxY < r.getMinY() - pad ||
-        b.minY > r.getMaxY() + pad)
-        return false;
-    if (b.minX >= r.getMinX() + pad && b.maxX <= r.getMaxX() - pad && b.minY >= r.getMinY() + pad &&
-        b.maxY <= r.getMaxY() - pad)
-        return true;
     clipped = true;
-    // What it can draw lies within the box.
-    b.minX = std::max(b.minX, r.getMinX() - pad);
-    b.minY = std::max(b.minY, r.getMinY() - pad);
-    b.maxX = std::min(b.maxX, r.getMaxX() + pad);
-    b.maxY = std::min(b.maxY, r.getMaxY() + pad);
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    // Only on the screen do points map to the view's pixels as the scissor
+    // box assumes; elsewhere every draw keeps its clip.
+    if (!view || _target.framebuffer != _defaultTarget.framebuffer) return true;
+    // The pixels the scissor keeps, as GLView::setScissorInPoints rounds
+    // them, against the pixels whose centres the quad's rectangle holds
+    // (widened by a 64th of a pixel for the rasteriser's snapping).
+    const float sx = view->getScaleX(), sy = view->getScaleY();
+    const Rect& vp = view->getViewPortRect();
+    const float boxX0 = std::floor(r.origin.x * sx + vp.origin.x), boxY0 = std::floor(r.origin.y * sy + vp.origin.y);
+    const float boxX1 = boxX0 + std::ceil(r.size.width * sx), boxY1 = boxY0 + std::ceil(r.size.height * sy);
+    constexpr float kSnap = 1.0f / 64;
+    const float px0 = std::ceil(b.minX * sx + vp.origin.x - 0.5f - kSnap);
+    const float px1 = std::floor(b.maxX * sx + vp.origin.x - 0.5f + kSnap);
+    const float py0 = std::ceil(b.minY * sy + vp.origin.y - 0.5f - kSnap);
+    const float py1 = std::floor(b.maxY * sy + vp.origin.y - 0.5f + kSnap);
+    if (px1 < boxX0 || px0 >= boxX1 || py1 < boxY0 || py0 >= boxY1 || px1 < px0 || py1 < py0)
+        return false;  // none of its pixels is kept
+    if (px0 >= boxX0 && px1 < boxX1 && py0 >= boxY0 && py1 < boxY1) {
+        clipped = false;  // the scissor keeps every pixel it can cover
+        return true;
+    }
+    // What it can draw lies within the box (a pixel's margin around it).
+    b.minX = std::max(b.minX, (boxX0 - 1 - vp.origin.x) / sx);
+    b.minY = std::max(b.minY, (boxY0 - 1 - vp.origin.y) / sy);
+    b.maxX = std::min(b.maxX, (boxX1 + 1 - vp.origin.x) / sx);
+    b.maxY = std::min(b.maxY, (boxY1 + 1 - vp.origin.y) / sy);
     return true;
 }
 

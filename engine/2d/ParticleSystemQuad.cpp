@@ -44,6 +44,8 @@ ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {
 
 void ParticleSystemQuad::draw(Renderer* renderer, const AffineTransform& transform, bool) {
     if (_particles.empty() || !_texture || !_glProgramState) return;
+    // Each particle covers the whole picture: a trimmed one needs its own texture.
+    if (_texture->isTrimmed()) _texture->detachFromAtlas();
     const AffineTransform worldToNode = transform.inverse();
     const float opacity = _displayedOpacity / 255.0f;
     // The whole picture (a packed one maps into its atlas page).

@@ -56,10 +56,18 @@ public:
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) override;
 
     // The quad as it would be drawn with a transform (for custom drawing).
+    // Of a trimmed atlas picture only the stored part (see Texture2D::isTrimmed).
     V3F_C4B_T2F_Quad makeQuad(const AffineTransform& transform) const;
 
 protected:
     void updateTexCoords();
+    // The part of the texture rect a trimmed picture keeps, in its pixels;
+    // false when that part is empty. `cut`: smaller than the rect.
+    bool storedPartOfRect(Rect& part, bool& cut) const;
+    // Whether drawing only a picture's stored part leaves the frame the same:
+    // the plain sprite program and a blend that keeps what is beneath a
+    // transparent pixel.
+    bool drawsTransparentAsNothing() const;
 
     Texture2D* _texture = nullptr;  // retained
     Rect _rect;

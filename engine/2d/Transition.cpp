@@ -56,6 +56,13 @@ void TransitionScene::hideOutShowIn() {
 }
 
 void TransitionScene::visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) {
+    if (_finished) {
+        // The frame the transition ends in shows the incoming scene as the
+        // next frames do: the outgoing one, visible again for its next use,
+        // has left the screen.
+        _inScene->visit(renderer, parentTransform, parentDirty);
+        return;
+    }
     if (_inSceneOnTop) {
         if (_outScene) _outScene->visit(renderer, parentTransform, parentDirty);
         _inScene->visit(renderer, parentTransform, parentDirty);

@@ -1,7 +1,5 @@
 #include "renderer/GL.h"
 
-#include <cstring>
-
 #include "base/Log.h"
 
 namespace engine {
@@ -13,18 +11,6 @@ bool logGLErrors(const char* file, int line) {
         any = true;
     }
     return any;
-}
-
-bool hasNoperspectiveVaryings() {
-    static int known = -1;
-    if (known < 0) {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        if (!version || !extensions) return false;  // no context yet: ask again later
-        known = std::strncmp(version, "OpenGL ES 3", 11) == 0 &&
-                std::strstr(extensions, "GL_NV_shader_noperspective_interpolation") != nullptr;
-    }
-    return known == 1;
 }
 
 }  // namespace engine

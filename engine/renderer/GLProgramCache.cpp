@@ -41,61 +41,6 @@ void main() {
 }
 )";
 
-// The same two programs in GLSL ES 3.00 with `noperspective` varyings. Every
-// projection the engine uses is flat and every vertex has z = 0, so w is the
-// same at all vertices and the perspective division per pixel changes
-// nothing; Mesa's llvmpipe skips it (and the interpolation of w) for
-// noperspective inputs, a third of a sprite's fill cost with one varying.
-const char* const kVertTextureColorLinear = R"(#version 300 es
-#extension GL_NV_shader_noperspective_interpolation : require
-in vec4 a_position;
-in vec4 a_color;
-in vec2 a_texCoord;
-uniform mat4 u_PMatrix;
-noperspective out lowp vec4 v_fragmentColor;
-noperspective out mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_PMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
-const char* const kFragTextureColorLinear = R"(#version 300 es
-#extension GL_NV_shader_noperspective_interpolation : require
-precision mediump float;
-noperspective in lowp vec4 v_fragmentColor;
-noperspective in mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-out vec4 o_color;
-void main() {
-    o_color = v_fragmentColor * texture(u_texture, v_texCoord);
-}
-)";
-
-const char* const kVertTextureLinear = R"(#version 300 es
-#extension GL_NV_shader_noperspective_interpolation : require
-in vec4 a_position;
-in vec2 a_texCoord;
-uniform mat4 u_PMatrix;
-noperspective out mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_PMatrix * a_position;
-    v_texCoord = a_texCoord;
-}
-)";
-
-const char* const kFragTextureLinear = R"(#version 300 es
-#extension GL_NV_shader_noperspective_interpolation : require
-precision mediump float;
-noperspective in mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-out vec4 o_color;
-void main() {
-    o_color = texture(u_texture, v_texCoord);
-}
-)";
-
 const char* const kFragAlphaTest = R"(
 precision mediump float;
 varying lowp vec4 v_fragmentColor;
@@ -140,14 +85,10 @@ GLProgramCache::~GLProgramCache() {
 GLProgram* GLProgramCache::makeBuiltIn(const std::string& key) {
     if (key == GLProgram::SHADER_POSITION_TEXTURE_COLOR)
         return GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR, kFragTextureColor);
-    const bool linear = hasNoperspectiveVaryings();
     if (key == GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP)
-        return linear ? GLProgram::createWithByteArrays(kVertTextureColorLinear, kFragTextureColorLinear)
-                      : GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP,
-                                                        kFragTextureColor);
+        return GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, kFragTextureColor);
     if (key == GLProgram::SHADER_POSITION_TEXTURE_NO_MVP)
-        return linear ? GLProgram::createWithByteArrays(kVertTextureLinear, kFragTextureLinear)
-                      : GLProgram::createWithByteArrays(kVertTexture, kFragTexture);
+        return GLProgram::createWithByteArrays(kVertTexture, kFragTexture);
     if (key == GLProgram::SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST_NO_MVP)
         return GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, kFragAlphaTest);
     if (key == GLProgram::SHADER_POSITION_TEXTURE_GRAY_NO_MVP)

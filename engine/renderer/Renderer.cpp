@@ -2,11 +2,15 @@
 
 #include <malloc.h>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "base/Director.h"
 #include "base/Log.h"
+#include "platform/GLView.h"
 #include "renderer/GL.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -17,8 +21,8 @@ namespace engine {
 namespace {
 // 16-bit indices address at most 65536 vertices per draw.
 constexpr size_t kMaxQuadsPerDraw = 65536 / 4;
-// How many earlier draws a draw may move back past to join its batch.
-constexpr size_t kMoveWindow = 64;
+// How many draws are ordered together (the work grows with its square).
+constexpr size_t kMoveWindow = 128;
 
 using Bounds = Renderer::Bounds;
 Bounds boundsOf(const V3F_C4B_T2F_Quad* quads, size_t count) {
@@ -91,6 +95,43 @@ void Renderer::beginFrame() {
     _drawCalls = 0;
     _drawnQuads = 0;
     _culledQuads = 0;
+    _drawList.clear();
+}
+
+void Renderer::recordDraw(Texture2D* texture, const GLProgramState* state, const BlendFunc& blend, size_t quads,
+                          const Bounds& bounds, bool custom) {
+    DrawRecord r;
+    r.textureName = texture ? texture->getName() : 0;
+    if (texture) r.texture = texture->getPath();
+    r.state = state;
+    r.blend = blend;
+    r.quads = static_cast<unsigned>(quads);
+    r.bounds = bounds;
+    r.framebuffer = _target.framebuffer;
+    r.custom = custom;
+    _drawList.push_back(std::move(r));
+}
+
+std::string Renderer::describeDrawList() const {
+    std::string out;
+    char line[512];
+    unsigned call = 0;
+    for (const DrawRecord& r : _drawList) {
+        if (r.command) {
+            out += "    (custom command)\n";
+            continue;
+        }
+        // Paths from the content pack's root: short enough to read.
+        std::string name = r.texture;
+        if (const size_t at = name.rfind("assets/"); at != std::string::npos) name.erase(0, at + 7);
+        std::snprintf(line, sizeof line,
+                      "%3u %s fb %u tex %u %-40s state %p blend %x/%x quads %u at (%.0f,%.0f)-(%.0f,%.0f)\n", call++,
+                      r.custom ? "custom" : "queued", r.framebuffer, r.textureName, name.c_str(),
+                      static_cast<const void*>(r.state), r.blend.src, r.blend.dst, r.quads, r.bounds.minX,
+                      r.bounds.minY, r.bounds.maxX, r.bounds.maxY);
+        out += line;
+    }
+    return out;
 }
 
 bool Renderer::isOutsideTarget(const Bounds& b) const {
@@ -113,8 +154,9 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
                         const BlendFunc& blend) {
     if (!count || !state) return;
     unsigned name = texture ? texture->getName() : 0;
-    const Bounds b = boundsOf(quads, count);
-    if (isOutsideTarget(b)) {
+    Bounds b = boundsOf(quads, count);
+    bool clipped = false;
+    if (isOutsideTarget(b) || !clipBounds(b, clipped)) {
         _culledQuads += static_cast<unsigned>(count);
         return;
     }
@@ -122,7 +164,8 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
     if (_batching && !_commands.empty()) {
         Command& last = _commands.back();
         if (last.kind == Command::Kind::QUADS && last.textureName == name && last.state == state &&
-            last.blend == blend && last.firstQuad + last.quadCount == _quads.size()) {
+            last.blend == blend && last.clipped == clipped && (!clipped || last.clip.equals(_clipStack.back())) &&
+            last.firstQuad + last.quadCount == _quads.size()) {
             _quads.insert(_quads.end(), quads, quads + count);
             last.quadCount += count;
             last.white = last.white && white;
@@ -146,6 +189,8 @@ void Renderer::addQuads(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* 
     c.minY = b.minY;
     c.maxX = b.maxX;
     c.maxY = b.maxY;
+    c.clipped = clipped;
+    if (clipped) c.clip = _clipStack.back();
     // Keep what the command needs alive until it has run.
     if (texture) texture->retain();
     state->retain();
@@ -157,7 +202,76 @@ void Renderer::addCommand(std::function<void()> fn) {
     Command c;
     c.kind = Command::Kind::CUSTOM;
     c.fn = std::move(fn);
+    // It runs under the scissor it was queued under.
+    c.clipped = !_clipStack.empty();
+    if (c.clipped) c.clip = _clipStack.back();
     _commands.push_back(std::move(c));
+}
+
+void Renderer::pushClip(const Rect& rect) {
+    if (_clipStack.empty()) {
+        _clipStack.push_back(rect);
+        return;
+    }
+    // Inside an enclosing clip only the overlap shows.
+    const Rect& outer = _clipStack.back();
+    const float x0 = std::max(rect.getMinX(), outer.getMinX()), x1 = std::min(rect.getMaxX(), outer.getMaxX());
+    const float y0 = std::max(rect.getMinY(), outer.getMinY()), y1 = std::min(rect.getMaxY(), outer.getMaxY());
+    _clipStack.push_back(Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)));
+}
+
+void Renderer::popClip() {
+    if (!_clipStack.empty()) _clipStack.pop_back();
+}
+
+bool Renderer::clipBounds(Bounds& b, bool& clipped) const {
+    clipped = false;
+    if (_clipStack.empty()) return true;
+    const Rect& r = _clipStack.back();
+    clipped = true;
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    // Only on the screen do points map to the view's pixels as the scissor
+    // box assumes; elsewhere every draw keeps its clip.
+    if (!view || _target.framebuffer != _defaultTarget.framebuffer) return true;
+    // The pixels the scissor keeps, as GLView::setScissorInPoints rounds
+    // them, against the pixels whose centres the quad's rectangle holds
+    // (widened by a 64th of a pixel for the rasteriser's snapping).
+    const float sx = view->getScaleX(), sy = view->getScaleY();
+    const Rect& vp = view->getViewPortRect();
+    const float boxX0 = std::floor(r.origin.x * sx + vp.origin.x), boxY0 = std::floor(r.origin.y * sy + vp.origin.y);
+    const float boxX1 = boxX0 + std::ceil(r.size.width * sx), boxY1 = boxY0 + std::ceil(r.size.height * sy);
+    constexpr float kSnap = 1.0f / 64;
+    const float px0 = std::ceil(b.minX * sx + vp.origin.x - 0.5f - kSnap);
+    const float px1 = std::floor(b.maxX * sx + vp.origin.x - 0.5f + kSnap);
+    const float py0 = std::ceil(b.minY * sy + vp.origin.y - 0.5f - kSnap);
+    const float py1 = std::floor(b.maxY * sy + vp.origin.y - 0.5f + kSnap);
+    if (px1 < boxX0 || px0 >= boxX1 || py1 < boxY0 || py0 >= boxY1 || px1 < px0 || py1 < py0)
+        return false;  // none of its pixels is kept
+    if (px0 >= boxX0 && px1 < boxX1 && py0 >= boxY0 && py1 < boxY1) {
+        clipped = false;  // the scissor keeps every pixel it can cover
+        return true;
+    }
+    // What it can draw lies within the box (a pixel's margin around it).
+    b.minX = std::max(b.minX, (boxX0 - 1 - vp.origin.x) / sx);
+    b.minY = std::max(b.minY, (boxY0 - 1 - vp.origin.y) / sy);
+    b.maxX = std::min(b.maxX, (boxX1 + 1 - vp.origin.x) / sx);
+    b.maxY = std::min(b.maxY, (boxY1 + 1 - vp.origin.y) / sy);
+    return true;
+}
+
+void Renderer::applyClip(const Command& c) {
+    if (!c.clipped) {
+        if (_appliedClipKind != AppliedClip::NONE) glDisable(GL_SCISSOR_TEST);
+        _appliedClipKind = AppliedClip::NONE;
+        return;
+    }
+    if (_appliedClipKind == AppliedClip::RECT && _appliedClip.equals(c.clip)) return;
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return;
+    glEnable(GL_SCISSOR_TEST);
+    view->setScissorInPoints(c.clip.origin.x, c.clip.origin.y, c.clip.size.width, c.clip.size.height);
+    _appliedClipKind = AppliedClip::RECT;
+    _appliedClip = c.clip;
 }
 
 void Renderer::bindBuffers() {
@@ -181,6 +295,7 @@ void Renderer::pointAttributes(size_t firstQuad) {
 }
 
 void Renderer::invalidateStateCache() {
+    _appliedClipKind = AppliedClip::UNKNOWN;
     _currentBlend = BlendFunc{0xFFFF, 0xFFFF};
     _appliedState = nullptr;
     _boundTexture = kNoTexture;
@@ -254,52 +369,176 @@ void Renderer::drawQuadRange(const Command& c) {
     const bool opaque = c.white && c.texture && c.texture->isOpaque() &&
                         (c.blend == BlendFunc::ALPHA_PREMULTIPLIED || c.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED);
     applyBlend(opaque ? BlendFunc::DISABLE : c.blend);
+    applyClip(c);
+    if (_recordDraws) recordDraw(c.texture, c.state, c.blend, c.quadCount, {c.minX, c.minY, c.maxX, c.maxY}, false);
     drawBoundQuads(c.firstQuad, c.quadCount);
+}
+
+namespace {
+bool overlaps(float aMinX, float aMinY, float aMaxX, float aMaxY, float bMinX, float bMinY, float bMaxX, float bMaxY) {
+    // Touching counts as overlapping: a shared edge's pixels may belong to either.
+    return aMinX <= bMaxX && bMinX <= aMaxX && aMinY <= bMaxY && bMinY <= aMaxY;
+}
+}  // namespace
+
+bool Renderer::sameBatch(const Command& a, const Command& b) {
+    return a.textureName == b.textureName && a.state == b.state && a.blend == b.blend && a.clipped == b.clipped &&
+           (!a.clipped || a.clip.equals(b.clip));
+}
+
+bool Renderer::overlap(const Command& a, const Command& b) {
+    return overlaps(a.minX, a.minY, a.maxX, a.maxY, b.minX, b.minY, b.maxX, b.maxY);
+}
+
+bool Renderer::batchesOverlap(const Batch& a, const Batch& b, const Command* run) const {
+    if (!overlaps(a.minX, a.minY, a.maxX, a.maxY, b.minX, b.minY, b.maxX, b.maxY)) return false;
+    // The rectangles around both batches meet; their draws may still lie apart.
+    for (int i : a.members)
+        for (int j : b.members)
+            if (overlap(run[i], run[j])) return true;
+    return false;
+}
+
+void Renderer::orderRun(Command* run, size_t n) {
+    // Every draw must stay after the earlier draws it overlaps; draws that
+    // do not overlap may change places. Each draw in turn joins the first
+    // batch of its kind that lies after everything it overlaps; failing
+    // that, the batches in its way move in front of the latest batch of its
+    // kind when they overlap nothing they pass; failing that, it starts a
+    // batch of its own at the end.
+    _batches.clear();
+    _batchOrder.clear();
+    _batchOf.assign(n, -1);
+    for (size_t j = 0; j < n; ++j) {
+        const Command& c = run[j];
+        int after = -1;  // the last position c must follow
+        for (size_t i = 0; i < j; ++i)
+            if (overlap(run[i], c)) after = std::max(after, _batches[static_cast<size_t>(_batchOf[i])].pos);
+        int joined = -1;
+        for (size_t p = static_cast<size_t>(std::max(after, 0)); p < _batchOrder.size() && joined < 0; ++p)
+            if (sameBatch(run[_batches[static_cast<size_t>(_batchOrder[p])].members.front()], c))
+                joined = _batchOrder[p];
+        if (joined < 0) joined = liftInFrontOf(run, j, after);
+        if (joined < 0) {
+            joined = static_cast<int>(_batches.size());
+            Batch b;
+            b.pos = static_cast<int>(_batchOrder.size());
+            b.minX = c.minX;
+            b.minY = c.minY;
+            b.maxX = c.maxX;
+            b.maxY = c.maxY;
+            _batches.push_back(std::move(b));
+            _batchOrder.push_back(joined);
+        }
+        Batch& b = _batches[static_cast<size_t>(joined)];
+        b.members.push_back(static_cast<int>(j));
+        b.minX = std::min(b.minX, c.minX);
+        b.minY = std::min(b.minY, c.minY);
+        b.maxX = std::max(b.maxX, c.maxX);
+        b.maxY = std::max(b.maxY, c.maxY);
+        _batchOf[j] = joined;
+    }
+}
+
+int Renderer::liftInFrontOf(const Command* run, size_t j, int after) {
+    if (after < 0) return -1;
+    // The latest batch of the draw's kind, before `after`.
+    int target = -1;
+    for (int p = after - 1; p >= 0 && target < 0; --p)
+        if (sameBatch(run[_batches[static_cast<size_t>(_batchOrder[static_cast<size_t>(p)])].members.front()], run[j]))
+            target = _batchOrder[static_cast<size_t>(p)];
+    if (target < 0) return -1;
+    const int from = _batches[static_cast<size_t>(target)].pos;
+    // The batches behind it holding draws that this one overlaps.
+    _lifted.clear();
+    for (size_t i = 0; i < j; ++i) {
+        const int b = _batchOf[i];
+        if (_batches[static_cast<size_t>(b)].pos > from && overlap(run[i], run[j]) &&
+            std::find(_lifted.begin(), _lifted.end(), b) == _lifted.end())
+            _lifted.push_back(b);
+    }
+    std::sort(_lifted.begin(), _lifted.end(), [this](int a, int b) {
+        return _batches[static_cast<size_t>(a)].pos < _batches[static_cast<size_t>(b)].pos;
+    });
+    // Each moves in front of the target past every batch from the target up
+    // to itself, except those lifted before it (they stay in front of it).
+    for (size_t k = 0; k < _lifted.size(); ++k) {
+        const Batch& z = _batches[static_cast<size_t>(_lifted[k])];
+        for (int p = from; p < z.pos; ++p) {
+            const int other = _batchOrder[static_cast<size_t>(p)];
+            if (std::find(_lifted.begin(), _lifted.begin() + static_cast<std::ptrdiff_t>(k), other) !=
+                _lifted.begin() + static_cast<std::ptrdiff_t>(k))
+                continue;
+            if (batchesOverlap(z, _batches[static_cast<size_t>(other)], run)) return -1;
+        }
+    }
+    // Move them, keeping their order, and renumber the positions.
+    std::vector<int>& order = _batchOrder;
+    for (int b : _lifted) order.erase(std::find(order.begin(), order.end(), b));
+    order.insert(order.begin() + from, _lifted.begin(), _lifted.end());
+    for (size_t p = 0; p < order.size(); ++p) _batches[static_cast<size_t>(order[p])].pos = static_cast<int>(p);
+    return target;
 }
 
 void Renderer::mergeMovableDraws(std::vector<Command>& commands) {
     _merged.clear();
     _pieces.clear();
-    bool moved = false;
-    size_t barrier = 0;  // custom commands may change any state: nothing moves past them
-    for (Command& c : commands) {
-        if (c.kind != Command::Kind::QUADS) {
-            _merged.push_back(std::move(c));
-            barrier = _merged.size();
+    // Runs of quad draws between custom commands (they may change any state:
+    // nothing moves past them), at most kMoveWindow draws each, are ordered
+    // into batches; neighbouring batches of one kind draw as one.
+    for (size_t start = 0; start < commands.size();) {
+        if (commands[start].kind != Command::Kind::QUADS) {
+            _merged.push_back(std::move(commands[start]));
+            ++start;
             continue;
         }
-        const int piece = static_cast<int>(_pieces.size());
-        _pieces.push_back({c.firstQuad, c.quadCount, -1});
-        Command* target = nullptr;
-        for (size_t j = _merged.size(); j > barrier && _merged.size() - j < kMoveWindow; --j) {
-            Command& o = _merged[j - 1];
-            if (o.textureName == c.textureName && o.state == c.state && o.blend == c.blend) {
-                target = &o;
-                break;
+        size_t end = start;
+        while (end < commands.size() && end - start < kMoveWindow && commands[end].kind == Command::Kind::QUADS) ++end;
+        Command* run = &commands[start];
+        const size_t n = end - start;
+        orderRun(run, n);
+        for (int id : _batchOrder) {
+            const Batch& b = _batches[static_cast<size_t>(id)];
+            for (int m : b.members) {
+                Command& c = run[m];
+                const int piece = static_cast<int>(_pieces.size());
+                _pieces.push_back({c.firstQuad, c.quadCount, -1});
+                if (!_merged.empty()) {
+                    Command& last = _merged.back();
+                    if (last.kind == Command::Kind::QUADS && sameBatch(last, c)) {
+                        // Joins the draw before it: one draw call.
+                        _pieces[static_cast<size_t>(last.lastPiece)].next = piece;
+                        last.lastPiece = piece;
+                        last.quadCount += c.quadCount;
+                        last.white = last.white && c.white;
+                        last.minX = std::min(last.minX, c.minX);
+                        last.minY = std::min(last.minY, c.minY);
+                        last.maxX = std::max(last.maxX, c.maxX);
+                        last.maxY = std::max(last.maxY, c.maxY);
+                        if (c.texture) c.texture->release();  // the joined draw holds the same ones
+                        c.state->release();
+                        continue;
+                    }
+                }
+                c.firstPiece = c.lastPiece = piece;
+                _merged.push_back(std::move(c));
             }
-            // Touching counts as overlapping: a shared edge's pixels may belong to either.
-            if (o.minX <= c.maxX && c.minX <= o.maxX && o.minY <= c.maxY && c.minY <= o.maxY) break;
         }
-        if (!target) {
-            c.firstPiece = c.lastPiece = piece;
-            _merged.push_back(std::move(c));
-            continue;
-        }
-        moved = true;
-        _pieces[static_cast<size_t>(target->lastPiece)].next = piece;
-        target->lastPiece = piece;
-        target->quadCount += c.quadCount;
-        target->white = target->white && c.white;
-        target->minX = std::min(target->minX, c.minX);
-        target->minY = std::min(target->minY, c.minY);
-        target->maxX = std::max(target->maxX, c.maxX);
-        target->maxY = std::max(target->maxY, c.maxY);
-        if (c.texture) c.texture->release();  // the joined draw holds the same ones
-        c.state->release();
+        start = end;
     }
     commands.swap(_merged);
     _merged.clear();
-    if (!moved) return;  // the quads are in draw order already
+    // The quads are in draw order already unless a draw changed places.
+    bool moved = false;
+    size_t next = 0;
+    for (const Command& c : commands) {
+        if (c.kind != Command::Kind::QUADS) continue;
+        for (int p = c.firstPiece; p >= 0 && !moved; p = _pieces[static_cast<size_t>(p)].next) {
+            if (_pieces[static_cast<size_t>(p)].first != next) moved = true;
+            next += _pieces[static_cast<size_t>(p)].count;
+        }
+    }
+    if (!moved) return;
     // Lay the quads out in draw order, each draw's pieces one after another.
     _mergedQuads.clear();
     for (Command& c : commands) {
@@ -350,6 +589,11 @@ void Renderer::render() {
             if (c.kind == Command::Kind::QUADS) {
                 drawQuadRange(c);
             } else if (c.fn) {
+                if (_recordDraws) {
+                    _drawList.emplace_back();
+                    _drawList.back().command = true;
+                }
+                applyClip(c);
                 c.fn();
                 invalidateStateCache();  // the command may have changed any of it
             }
@@ -361,6 +605,9 @@ void Renderer::render() {
         commands.clear();
         CHECK_GL_ERROR();
     }
+    // Whoever draws next (a clear, a read-back) expects no scissor.
+    if (_appliedClipKind == AppliedClip::RECT) glDisable(GL_SCISSOR_TEST);
+    _appliedClipKind = AppliedClip::UNKNOWN;
     _rendering = false;
 }
 
@@ -380,6 +627,7 @@ void Renderer::drawNow(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* t
     glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : 0);
     applyBlend(blend);
     _pointedChunk = kNoChunk;
+    if (_recordDraws) recordDraw(texture, state, blend, count, boundsOf(quads, count), true);
     drawBoundQuads(0, count);
     // The queued draws' buffer, program and texture are no longer bound.
     invalidateStateCache();

@@ -7,6 +7,7 @@
 // between overlaps them on screen (so the picture stays the same).
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/Types.h"
@@ -40,6 +41,14 @@ public:
                   const BlendFunc& blend);
     // Runs `fn` in order between the queued draws (GL state changes, custom drawing).
     void addCommand(std::function<void()> fn);
+
+    // Clips what is queued until the matching popClip to a rectangle in
+    // design points (the view's scissor box around it), inside any enclosing
+    // clip. A clip is part of the draws, not a barrier between them: quads
+    // well inside it draw unclipped and batch with everything else, quads
+    // wholly outside it are dropped, the others batch with their own clip.
+    void pushClip(const Rect& rect);
+    void popClip();
 
     // Executes everything queued so far (also used mid-frame to "render now").
     void render();
@@ -83,6 +92,26 @@ public:
         float minX, minY, maxX, maxY;
     };
 
+    // A debug switch: records every draw call of the frame (cleared by
+    // beginFrame()), to see which textures alternate where a frame splits.
+    // drawNow's calls (custom commands) are recorded too, with custom = true,
+    // and where each custom command ran (command = true).
+    struct DrawRecord {
+        unsigned textureName = 0;
+        std::string texture;  // the texture's path ("atlas page" for a page)
+        const GLProgramState* state = nullptr;
+        BlendFunc blend;
+        unsigned quads = 0;
+        Bounds bounds{};
+        unsigned framebuffer = 0;  // the target drawn into
+        bool custom = false;
+        bool command = false;  // not a draw: a custom command ran here
+    };
+    void setDrawListRecording(bool on) { _recordDraws = on; }
+    const std::vector<DrawRecord>& getDrawList() const { return _drawList; }
+    // The draw list as text, one call a line.
+    std::string describeDrawList() const;
+
 private:
     bool isOutsideTarget(const Bounds& b) const;
     struct Command {
@@ -100,14 +129,34 @@ private:
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
         // Pieces of the quad storage this draw takes, in order (moved draws join).
         int firstPiece = -1, lastPiece = -1;
+        // The scissor rectangle it draws through, in design points.
+        bool clipped = false;
+        Rect clip;
     };
     struct Piece {
         size_t first, count;
         int next;
     };
-    // Moves quad draws back to an earlier draw of the same batch where no
-    // draw in between overlaps them, and lays the quads out in that order.
+    // A batch of draws of one kind being formed: its draws (indices into
+    // the run), its place in the run's new order, the rectangle around them.
+    struct Batch {
+        std::vector<int> members;
+        int pos = 0;
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    // Changes the order of quad draws so that draws of one texture, program
+    // state and blend function come together where the picture stays the
+    // same (a draw stays after every earlier draw it overlaps), and lays the
+    // quads out in that order.
     void mergeMovableDraws(std::vector<Command>& commands);
+    // Forms the batches of a run of quad draws (_batches, _batchOrder).
+    void orderRun(Command* run, size_t n);
+    // Moves the batches holding what draw j overlaps in front of the latest
+    // batch of j's kind, if they overlap nothing they pass; that batch, or -1.
+    int liftInFrontOf(const Command* run, size_t j, int after);
+    static bool sameBatch(const Command& a, const Command& b);
+    static bool overlap(const Command& a, const Command& b);
+    bool batchesOverlap(const Batch& a, const Batch& b, const Command* run) const;
     void drawQuadRange(const Command& c);
     // The state a draw runs with: the texture-only program for all-white
     // draws of the default program, else the draw's own.
@@ -119,6 +168,13 @@ private:
     void pointAttributes(size_t firstQuad);
     // Forgets what is bound, after GL was used by someone else.
     void invalidateStateCache();
+    // Sets the scissor a command was queued under.
+    void applyClip(const Command& c);
+    // Applies the current clip to a quad draw's rectangle: false when it
+    // falls wholly outside; `clipped` when the clip cuts into it.
+    bool clipBounds(Bounds& b, bool& clipped) const;
+    void recordDraw(Texture2D* texture, const GLProgramState* state, const BlendFunc& blend, size_t quads,
+                    const Bounds& bounds, bool custom);
 
     static constexpr size_t kNoChunk = static_cast<size_t>(-1);
     static constexpr unsigned kNoTexture = 0xFFFFFFFFu;
@@ -126,6 +182,8 @@ private:
     std::vector<Command> _commands, _executing, _merged;
     std::vector<V3F_C4B_T2F_Quad> _quads, _mergedQuads;
     std::vector<Piece> _pieces;
+    std::vector<Batch> _batches;
+    std::vector<int> _batchOrder, _batchOf, _lifted;
     // Vertex buffers used in turn, one per pass: a pass writes into a buffer
     // the driver finished reading frames ago, so it neither waits nor
     // allocates a fresh store each frame.
@@ -136,9 +194,14 @@ private:
     unsigned _vbo = 0, _ibo = 0, _immediateVbo = 0;
     unsigned _drawCalls = 0, _drawnQuads = 0, _culledQuads = 0;
     bool _batching = true;
+    bool _recordDraws = false;
+    std::vector<DrawRecord> _drawList;
     bool _rendering = false;
     Target _target{}, _defaultTarget{};
     std::vector<Target> _targetStack;
+    std::vector<Rect> _clipStack;
+    enum class AppliedClip { UNKNOWN, NONE, RECT } _appliedClipKind = AppliedClip::UNKNOWN;
+    Rect _appliedClip;
     BlendFunc _currentBlend{0xFFFF, 0xFFFF};
     // What the queued draws last set, so repeats are skipped.
     const GLProgramState* _appliedState = nullptr;

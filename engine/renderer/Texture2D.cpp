@@ -1,5 +1,6 @@
 #include "renderer/Texture2D.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -72,11 +73,33 @@ void Texture2D::moveToAtlasPage(Texture2D* page, int x, int y) {
     ++_placement;
 }
 
+bool Texture2D::initAsTrimmedRegion(Texture2D* page, int x, int y, int width, int height, const Rect& stored) {
+    const int sx = static_cast<int>(stored.origin.x), sy = static_cast<int>(stored.origin.y);
+    const int sw = static_cast<int>(stored.size.width), sh = static_cast<int>(stored.size.height);
+    if (sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > width || sy + sh > height) return false;
+    if (!initAsRegion(page, x - sx, y - sy, width, height)) return false;
+    _trimmed = sx != 0 || sy != 0 || sw != width || sh != height;
+    _storedX = sx;
+    _storedY = sy;
+    _storedW = sw;
+    _storedH = sh;
+    return true;
+}
+
+Rect Texture2D::getStoredRect() const {
+    if (!_trimmed) return Rect(0, 0, static_cast<float>(_width), static_cast<float>(_height));
+    return Rect(static_cast<float>(_storedX), static_cast<float>(_storedY), static_cast<float>(_storedW),
+                static_cast<float>(_storedH));
+}
+
 void Texture2D::detachFromAtlas() {
     if (!_page) return;
     // Read the picture back from its page through a framebuffer; rows come
-    // in the order they were uploaded (top-down).
-    std::vector<uint8_t> px(static_cast<size_t>(_width) * _height * 4);
+    // in the order they were uploaded (top-down). A trimmed picture's
+    // margins are transparent.
+    const int sx = _trimmed ? _storedX : 0, sy = _trimmed ? _storedY : 0;
+    const int sw = _trimmed ? _storedW : _width, sh = _trimmed ? _storedH : _height;
+    std::vector<uint8_t> stored(static_cast<size_t>(sw) * sh * 4);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint fbo = 0;
@@ -84,14 +107,24 @@ void Texture2D::detachFromAtlas() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _name, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(static_cast<GLint>(_offsetX), static_cast<GLint>(_offsetY), _width, _height, GL_RGBA, GL_UNSIGNED_BYTE,
-                 px.data());
+    glReadPixels(static_cast<GLint>(_offsetX) + sx, static_cast<GLint>(_offsetY) + sy, sw, sh, GL_RGBA,
+                 GL_UNSIGNED_BYTE, stored.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glDeleteFramebuffers(1, &fbo);
+    std::vector<uint8_t> px;
+    if (_trimmed) {
+        px.assign(static_cast<size_t>(_width) * _height * 4, 0);
+        for (int row = 0; row < sh; ++row)
+            std::copy_n(&stored[static_cast<size_t>(row) * sw * 4], static_cast<size_t>(sw) * 4,
+                        &px[(static_cast<size_t>(sy + row) * _width + sx) * 4]);
+    } else {
+        px.swap(stored);
+    }
     Texture2D* page = _page;
     _page = nullptr;
     _name = 0;
     _offsetX = _offsetY = 0;
+    _trimmed = false;
     initWithData(px.data(), _width, _height, true);
     page->release();
     ++_placement;
@@ -112,6 +145,7 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
         _page = nullptr;
         _name = 0;
         _offsetX = _offsetY = 0;
+        _trimmed = false;
     }
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -163,7 +197,8 @@ bool Texture2D::initWithName(unsigned glName, int width, int height) {
 
 void Texture2D::updateWithData(const void* rgba, int x, int y, int width, int height) {
     if (!_name || !rgba) return;
-    _opaque = false;  // not worth a scan of the whole texture
+    if (_trimmed) detachFromAtlas();  // the new pixels may fall in the left-out margins
+    _opaque = false;                  // not worth a scan of the whole texture
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x + static_cast<int>(_offsetX), y + static_cast<int>(_offsetY), width, height,

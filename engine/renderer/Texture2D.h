@@ -35,6 +35,10 @@ public:
     // compute them again.
     unsigned getPlacement() const { return _placement; }
     int getAtlasY() const { return static_cast<int>(_offsetY); }
+    // The same for a picture whose page keeps only the part `stored` (in the
+    // picture's pixels, top-down), at (x, y) of the page: the rest of the
+    // picture is wholly transparent.
+    bool initAsTrimmedRegion(Texture2D* page, int x, int y, int width, int height, const Rect& stored);
     // Replaces a region's pixels (rows top-down, premultiplied).
     void updateWithData(const void* rgba, int x, int y, int width, int height);
 
@@ -48,6 +52,11 @@ public:
     // Gives a packed picture a GL texture of its own (for uses that sample
     // the whole texture or change its filtering). No-op for other textures.
     void detachFromAtlas();
+    // A packed picture whose transparent margins were left out of its page:
+    // texture coordinates outside getStoredRect() read other pictures, so a
+    // draw covers only that part (transparent elsewhere), or detaches.
+    bool isTrimmed() const { return _trimmed; }
+    Rect getStoredRect() const;
 
     static void premultiply(const uint8_t* src, uint8_t* dst, size_t pixels);
     int getPixelsWide() const { return _width; }
@@ -72,6 +81,8 @@ private:
     int _width = 0, _height = 0;
     Texture2D* _page = nullptr;  // retained; the GL name is the page's
     float _offsetX = 0, _offsetY = 0, _glWidth = 1, _glHeight = 1;
+    bool _trimmed = false;
+    int _storedX = 0, _storedY = 0, _storedW = 0, _storedH = 0;
     bool _antiAlias = true;
     bool _opaque = false;
     unsigned _placement = 0;

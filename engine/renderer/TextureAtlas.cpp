@@ -42,9 +42,39 @@ bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
 
 namespace {
 
+// The part of a picture outside which every pixel is wholly transparent,
+// widened by a margin of transparent pixels so that filtering at its edge
+// reads what it would read in the whole picture. The whole picture when
+// trimming would save little.
+struct Stored {
+    int x, y, w, h;
+};
+Stored storedPart(const uint8_t* px, int w, int h) {
+    int minX = w, minY = h, maxX = -1, maxY = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = px + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3] != 0) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    }
+    if (maxX < 0) return {0, 0, 1, 1};  // nothing shows: one transparent pixel
+    constexpr int kMargin = 2;
+    Stored s{std::max(0, minX - kMargin), std::max(0, minY - kMargin), 0, 0};
+    s.w = std::min(w, maxX + 1 + kMargin) - s.x;
+    s.h = std::min(h, maxY + 1 + kMargin) - s.y;
+    if (static_cast<long>(s.w) * s.h * 10 > static_cast<long>(w) * h * 9) return {0, 0, w, h};
+    return s;
+}
+
+// The page area a packed picture takes: its stored part and the border.
 long cellArea(const Texture2D* picture) {
-    return static_cast<long>(picture->getPixelsWide() + 2 * TextureAtlas::kBorder) *
-           (picture->getPixelsHigh() + 2 * TextureAtlas::kBorder);
+    const Rect stored = picture->getStoredRect();
+    return static_cast<long>(stored.size.width + 2 * TextureAtlas::kBorder) *
+           static_cast<long>(stored.size.height + 2 * TextureAtlas::kBorder);
 }
 
 }  // namespace
@@ -74,7 +104,11 @@ void TextureAtlas::compact(const std::vector<Texture2D*>& pictures) {
 
 bool TextureAtlas::move(Texture2D* picture) {
     Texture2D* from = picture->getAtlasPage();
-    const int cellW = picture->getPixelsWide() + 2 * kBorder, cellH = picture->getPixelsHigh() + 2 * kBorder;
+    // The cell holds the picture's stored part (all of it unless trimmed).
+    const Rect stored = picture->getStoredRect();
+    const int sx = static_cast<int>(stored.origin.x), sy = static_cast<int>(stored.origin.y);
+    const int cellW = static_cast<int>(stored.size.width) + 2 * kBorder;
+    const int cellH = static_cast<int>(stored.size.height) + 2 * kBorder;
     int x = 0, y = 0;
     if (!place(_pages.back(), cellW, cellH, x, y)) {
         auto* tex = new Texture2D();
@@ -96,19 +130,24 @@ bool TextureAtlas::move(Texture2D* picture) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->getName(), 0);
     glBindTexture(GL_TEXTURE_2D, to->getName());
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, picture->getAtlasX() - kBorder, picture->getAtlasY() - kBorder, cellW,
-                        cellH);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, picture->getAtlasX() + sx - kBorder,
+                        picture->getAtlasY() + sy - kBorder, cellW, cellH);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glDeleteFramebuffers(1, &fbo);
     CHECK_GL_ERROR();
-    picture->moveToAtlasPage(to, x + kBorder, y + kBorder);
+    picture->moveToAtlasPage(to, x + kBorder - sx, y + kBorder - sy);
     return true;
 }
 
 Texture2D* TextureAtlas::pack(const Image& image) {
     const int w = image.getWidth(), h = image.getHeight();
-    if (!accepts(w, h) || !image.getData()) return nullptr;
-    const int cellW = w + 2 * kBorder, cellH = h + 2 * kBorder;
+    if (w <= 0 || h <= 0 || !image.getData()) return nullptr;
+    const auto* src = image.getData();
+    // Transparent margins stay out of the page: more pictures share a page
+    // (and draw together), and big pictures with small content fit at all.
+    const Stored part = storedPart(src, w, h);
+    if (!accepts(part.w, part.h)) return nullptr;
+    const int cellW = part.w + 2 * kBorder, cellH = part.h + 2 * kBorder;
     // Only the newest page takes new pictures: the pictures a scene loads
     // together share pages and batch, and those pages go with the scene
     // (older pages keep their room for nobody rather than mixing scenes).
@@ -127,13 +166,12 @@ Texture2D* TextureAtlas::pack(const Image& image) {
         place(*page, cellW, cellH, x, y);
     }
 
-    // The picture with its border of repeated edge pixels, premultiplied.
+    // The stored part with its border of repeated edge pixels, premultiplied.
     std::vector<uint8_t> cell(static_cast<size_t>(cellW) * cellH * 4);
-    const auto* src = image.getData();
     for (int cy = 0; cy < cellH; ++cy) {
-        const int sy = std::clamp(cy - kBorder, 0, h - 1);
+        const int sy = part.y + std::clamp(cy - kBorder, 0, part.h - 1);
         for (int cx = 0; cx < cellW; ++cx) {
-            const int sx = std::clamp(cx - kBorder, 0, w - 1);
+            const int sx = part.x + std::clamp(cx - kBorder, 0, part.w - 1);
             const uint8_t* s = src + (static_cast<size_t>(sy) * w + sx) * 4;
             uint8_t* d = &cell[(static_cast<size_t>(cy) * cellW + cx) * 4];
             d[0] = s[0];
@@ -146,7 +184,9 @@ Texture2D* TextureAtlas::pack(const Image& image) {
     page->texture->updateWithData(cell.data(), x, y, cellW, cellH);
 
     auto* region = new Texture2D();
-    region->initAsRegion(page->texture, x + kBorder, y + kBorder, w, h);
+    region->initAsTrimmedRegion(page->texture, x + kBorder, y + kBorder, w, h,
+                                Rect(static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.w),
+                                     static_cast<float>(part.h)));
     return region;
 }
 

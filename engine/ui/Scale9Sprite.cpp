@@ -150,6 +150,8 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::makeQuads(const AffineTransform& t) 
 
 void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& transform, bool) {
     if (!_texture || _displayedOpacity == 0) return;
+    // Its nine parts cover the whole picture: a trimmed one needs its own texture.
+    if (_texture->isTrimmed()) _texture->detachFromAtlas();
     std::vector<V3F_C4B_T2F_Quad> quads = makeQuads(transform);
     if (!quads.empty()) renderer->addQuads(quads.data(), quads.size(), _texture, _glProgramState, _blendFunc);
 }

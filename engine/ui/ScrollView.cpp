@@ -19,20 +19,7 @@ namespace {
 constexpr int kOffsetActionTag = 0x5C011;
 const char* const kDecelerateKey = "scrollview.decelerate";
 const char* const kAnimatedScrollKey = "scrollview.animatedScroll";
-
-Rect intersect(const Rect& a, const Rect& b) {
-    const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
-    const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
-    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
 }  // namespace
-
-// The scissor state around the children, shared with the queued commands so
-// that they never reach into a node that might be gone.
-struct ScrollView::ClipState {
-    bool hadScissor = false;
-    Rect previous;
-};
 
 ScrollView* ScrollView::create() { return create(Size(200, 200)); }
 
@@ -54,7 +41,6 @@ bool ScrollView::init() { return initWithViewSize(Size(200, 200)); }
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     if (!Layer::init()) return false;
-    _clip = std::make_shared<ClipState>();
     setViewSize(viewSize);
     if (!container) {
         container = Layer::create();
@@ -311,30 +297,9 @@ void ScrollView::visit(Renderer* renderer, const AffineTransform& parentTransfor
     }
     const AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     const Rect rect = world.applyToRect(Rect(0, 0, _viewSize.width, _viewSize.height));
-    std::shared_ptr<ClipState> clip = _clip;
-    renderer->addCommand([clip, rect] {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        if (!view) return;
-        clip->hadScissor = view->isScissorEnabled();
-        Rect r = rect;
-        if (clip->hadScissor) {
-            clip->previous = view->getScissorRect();
-            r = intersect(r, clip->previous);  // inside an enclosing clip only the overlap shows
-        }
-        glEnable(GL_SCISSOR_TEST);
-        view->setScissorInPoints(r.origin.x, r.origin.y, r.size.width, r.size.height);
-    });
+    renderer->pushClip(rect);
     Layer::visit(renderer, parentTransform, parentDirty);
-    renderer->addCommand([clip] {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        if (!view) return;
-        if (clip->hadScissor) {
-            const Rect& p = clip->previous;
-            view->setScissorInPoints(p.origin.x, p.origin.y, p.size.width, p.size.height);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-    });
+    renderer->popClip();
 }
 
 void ScrollView::onExit() {

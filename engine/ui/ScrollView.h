@@ -97,7 +97,6 @@ public:
     void onExit() override;
 
 private:
-    struct ClipState;
     // The offsets the content may rest at, per axis.
     void restingBounds(Vec2& lo, Vec2& hi) const;
     Vec2 clampToBounds(const Vec2& offset) const;
@@ -119,8 +118,6 @@ private:
     bool _dragging = false, _touchMoved = false;
     Vec2 _touchPoint;      // last touch location in the view's space
     Vec2 _scrollDistance;  // last move, the glide's speed per frame
-
-    std::shared_ptr<ClipState> _clip;
 };
 
 }  // namespace engine

@@ -138,6 +138,27 @@ TEST_F(DirectorTest, FadeGoesThroughBlack) {
     EXPECT_TRUE(frosttest::colorNear(env.pixelAt(Vec2(32, 48)), Color4B(255, 0, 0, 255), 2));
 }
 
+// No frame of a fade shows the scene leaving through the one coming in: the
+// frame the fade ends in draws the incoming scene alone, as the next do.
+TEST_F(DirectorTest, FadeNeverShowsTheOutgoingSceneThroughTheIncomingOne) {
+    Scene* a = Scene::create();
+    a->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
+    d->runWithScene(a);
+    env.frame();
+    Scene* b = Scene::create();
+    b->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 32, 96));  // the left half; the rest is clear colour
+    d->setClearColor(Color4F(0, 0, 1, 1));
+    d->replaceScene(TransitionFade::create(0.3f, b));
+    for (int i = 0; i < 30; ++i) {
+        env.frame();
+        if (!b->isVisible()) continue;  // the first half: the outgoing scene darkens
+        const Color4B right = env.pixelAt(Vec2(48, 48));
+        EXPECT_LT(right.r + right.g, 200)
+            << "frame " << i << ": the outgoing white shows beside the incoming red " << frosttest::describe(right);
+        if (d->getRunningScene() == b && i > 20) break;
+    }
+}
+
 TEST_F(DirectorTest, StoppedAnimationRunsNoUpdates) {
     Scene* a = Scene::create();
     d->runWithScene(a);

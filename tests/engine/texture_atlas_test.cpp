@@ -209,4 +209,94 @@ TEST_F(TextureAtlasTest, NearestFilteringOrASamplerGivesThePictureATextureOfItsO
     EXPECT_EQ(dotTex->getContentSize(), Size(9, 9));
 }
 
+// Transparent margins stay out of the page: a big picture with a small
+// blob in it is packed, and drawn (turned, scaled up and down, flipped, cut
+// into or cut wholly from its margin) it gives the pixels of its own texture.
+// A blend that would write its transparent pixels gets it a texture of its own.
+class TrimmedPictureTest : public TextureAtlasTest {
+protected:
+    void SetUp() override {
+        TextureAtlasTest::SetUp();
+        writePicture("halo.png", 420, 330, [](int x, int y) {
+            const bool blob = x >= 190 && x < 230 && y >= 150 && y < 175;
+            return blob ? Color4B(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200,
+                                  static_cast<uint8_t>(x == 190 || y == 174 ? 255 : 90 + (x - 190) * 4))
+                        : Color4B(255, 255, 255, 0);
+        });
+    }
+    void stageHalo(const BlendFunc& blend) {
+        scene->removeAllChildren();
+        const std::string halo = env.dir().file("halo.png");
+        struct Use {
+            Rect rect;
+            Vec2 at;
+            float scale, rotation;
+            bool flipX, flipY;
+        };
+        const Use uses[] = {
+            {Rect(0, 0, 420, 330), {40, 40}, 1.7f, 23, false, false},
+            {Rect(0, 0, 420, 330), {120, 40}, 0.4f, 0, true, false},
+            {Rect(200, 100, 200, 70), {40, 120}, 1.2f, -10, false, true},  // cuts into the blob
+            {Rect(0, 0, 100, 100), {120, 120}, 1, 0, false, false},        // only margin
+            {Rect(185, 145, 50, 35), {120, 90}, 1.5f, 40, true, true},
+        };
+        for (const Use& u : uses) {
+            Sprite* s = Sprite::create(halo, u.rect);
+            s->setPosition(u.at);
+            s->setScale(u.scale);
+            s->setRotation(u.rotation);
+            s->setFlippedX(u.flipX);
+            s->setFlippedY(u.flipY);
+            s->setBlendFunc(blend);
+            scene->addChild(s);
+        }
+    }
+    static int worstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int worst = a.size() == b.size() ? 0 : 255;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+        return worst;
+    }
+};
+
+TEST_F(TrimmedPictureTest, BigPictureWithSmallContentIsPackedAndDrawsAsItsOwnTexture) {
+    cache()->setAtlasEnabled(false);
+    stageHalo(BlendFunc::ALPHA_PREMULTIPLIED);
+    const std::vector<uint8_t> own = draw();
+    scene->removeAllChildren();
+    cache()->removeAllTextures();
+
+    cache()->setAtlasEnabled(true);
+    stageHalo(BlendFunc::ALPHA_PREMULTIPLIED);
+    const std::vector<uint8_t> packed = draw();
+    Texture2D* halo = cache()->getTextureForKey(env.dir().file("halo.png"));
+    ASSERT_NE(halo, nullptr);
+    EXPECT_FALSE(TextureAtlas::accepts(420, 330));
+    EXPECT_NE(halo->getAtlasPage(), nullptr);
+    EXPECT_TRUE(halo->isTrimmed());
+    EXPECT_EQ(halo->getContentSize(), Size(420, 330));
+    const Rect stored = halo->getStoredRect();
+    EXPECT_TRUE(stored.containsPoint(Vec2(190, 150)) && stored.containsPoint(Vec2(229.5f, 174.5f)));
+    EXPECT_LT(stored.size.width * stored.size.height, 60 * 40);
+    EXPECT_LE(worstDifference(own, packed), 2) << "largest channel difference between packed and own textures";
+}
+
+TEST_F(TrimmedPictureTest, BlendThatWritesTransparentPixelsGetsTheWholePicture) {
+    const BlendFunc overwrite{1, 0};  // one, zero: transparent pixels clear what is beneath
+    cache()->setAtlasEnabled(false);
+    stageHalo(overwrite);
+    const std::vector<uint8_t> own = draw();
+    scene->removeAllChildren();
+    cache()->removeAllTextures();
+
+    cache()->setAtlasEnabled(true);
+    stageHalo(overwrite);
+    Texture2D* halo = cache()->getTextureForKey(env.dir().file("halo.png"));
+    ASSERT_NE(halo, nullptr);
+    EXPECT_TRUE(halo->isTrimmed());
+    const std::vector<uint8_t> drawn = draw();
+    EXPECT_EQ(halo->getAtlasPage(), nullptr);
+    EXPECT_FALSE(halo->isTrimmed());
+    EXPECT_LE(worstDifference(own, drawn), 2);
+}
+
 }  // namespace

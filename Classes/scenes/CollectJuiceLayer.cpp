@@ -25,6 +25,7 @@
 #include "frame/SoundPlayer.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/ImageLoadJob.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -163,6 +164,10 @@ void CollectJuiceLayer::updateChurnFrames() {
     // the edge of that reach does not load and drop on every frame.
     const float reach = viewSize.width / 2 + step / 2;
     const float keep = reach + step / 16;
+    // A step further out their pictures are decoded on worker threads, so
+    // the frame that loads them only packs and uploads them.
+    const float ahead = keep + step;
+    collectChurnDecodes();
     for (MenuItem* item : machineGrid->getMenuItemsVector()) {
         MachineUnitSprite* machine = machineOf(item);
         if (!machine) continue;
@@ -172,6 +177,47 @@ void CollectJuiceLayer::updateChurnFrames() {
         const float distance = std::fabs(middle - centre) - size.width / 2;
         if (distance < reach) machine->loadChurnFrames(churnClock);
         else if (distance > keep) machine->releaseChurnFrames();
+        if (machine->hasChurnFrames()) continue;
+        if (distance < ahead) decodeChurnFramesAhead(machine->getMachineIndex());
+        else dropDecodedChurnFrames(machine->getMachineIndex());
+    }
+}
+
+void CollectJuiceLayer::decodeChurnFramesAhead(int machineIndex) {
+    if (machineIndex < 0) return;
+    if (churnKeys.size() <= static_cast<size_t>(machineIndex)) churnKeys.resize(static_cast<size_t>(machineIndex) + 1);
+    std::vector<std::string>& keys = churnKeys[static_cast<size_t>(machineIndex)];
+    if (keys.empty())
+        for (const std::string& path : MachineUnitSprite::churnFramePaths(machineIndex))
+            keys.push_back(FileUtils::getInstance()->fullPathForFilename(path));
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    for (const std::string& key : keys) {
+        // A missing file is left to the load, which names it.
+        if (key.empty() || cache->getTextureForKey(key) || churnDecodes.count(key)) continue;
+        if (!FileUtils::getInstance()->isFileExist(key)) continue;
+        churnDecodes[key] = ImageLoadJob::start(key);
+    }
+}
+
+void CollectJuiceLayer::dropDecodedChurnFrames(int machineIndex) {
+    // Decoded ahead but never shown (the pager turned back): the textures
+    // leave the cache again unless something holds them.
+    if (machineIndex < 0 || churnKeys.size() <= static_cast<size_t>(machineIndex)) return;
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    for (const std::string& key : churnKeys[static_cast<size_t>(machineIndex)])
+        if (!churnDecodes.count(key)) cache->removeUnusedTextureForKey(key);
+}
+
+void CollectJuiceLayer::collectChurnDecodes() {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    for (auto it = churnDecodes.begin(); it != churnDecodes.end();) {
+        if (!it->second->done()) {
+            ++it;
+            continue;
+        }
+        RefPtr<Image> image = it->second->take();
+        if (image) cache->addDecodedFile(image.get(), it->first);
+        it = churnDecodes.erase(it);
     }
 }
 

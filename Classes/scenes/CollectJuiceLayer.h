@@ -5,6 +5,8 @@
 // slush to "MyJuice.png". A coin-paid random pick chooses a machine, locked
 // machines can be bought, and Next runs a short finishing show before the
 // second Next leaves for the mini-game.
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "2d/SpriteFrame.h"
@@ -14,6 +16,7 @@
 
 namespace engine {
 class ControlButton;
+class ImageLoadJob;
 class MenuItem;
 class Sprite;
 }  // namespace engine
@@ -110,4 +113,11 @@ private:
     Dialog* sceneDialog = nullptr;
     // Time the scene has run, as the machines' churn actions count it.
     float churnClock = 0;
+    // Churn frames decoding on worker threads, by cache key, for machines
+    // a step before they load their frames; and each machine's frame keys.
+    std::map<std::string, std::shared_ptr<engine::ImageLoadJob>> churnDecodes;
+    std::vector<std::vector<std::string>> churnKeys;
+    void decodeChurnFramesAhead(int machineIndex);
+    void dropDecodedChurnFrames(int machineIndex);
+    void collectChurnDecodes();
 };

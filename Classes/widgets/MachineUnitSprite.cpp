@@ -123,6 +123,12 @@ void MachineUnitSprite::machineTurnOff() {
     if (switchSprite) switchSprite->setTexture(kSwitchOffImage);
 }
 
+std::vector<std::string> MachineUnitSprite::churnFramePaths(int index) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < kChurnFrameCount; ++i) paths.push_back(churnFrame(index, i));
+    return paths;
+}
+
 void MachineUnitSprite::loadChurnFrames(float churnedSeconds) {
     churnWanted = true;
     if (!flavorFrames.empty() || !flavorSprite) return;

@@ -38,6 +38,8 @@ public:
     // as soon as nothing else holds them (tried again on every call).
     void releaseChurnFrames();
     bool hasChurnFrames() const { return !flavorFrames.empty(); }
+    // The picture files of machine `index`'s churn frames, in order.
+    static std::vector<std::string> churnFramePaths(int index);
 
     void machineTurnOn();
     void machineTurnOff();

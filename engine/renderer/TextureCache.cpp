@@ -26,11 +26,22 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         if (firstReportAbout(key)) logWithTag(LogLevel::Warning, "texture", "cannot load texture %s", path.c_str());
         return nullptr;
     }
-    Texture2D* tex = _atlasEnabled ? _atlas.pack(*image) : nullptr;
+    return upload(*image, key);
+}
+
+Texture2D* TextureCache::addDecodedFile(Image* image, const std::string& path) {
+    if (!image || path.empty()) return nullptr;
+    const std::string key = keyFor(path);
+    if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+    return upload(*image, key);
+}
+
+Texture2D* TextureCache::upload(const Image& image, const std::string& key) {
+    Texture2D* tex = _atlasEnabled ? _atlas.pack(image) : nullptr;
     if (!tex) {
         tex = new Texture2D();
-        if (!tex->initWithImage(image.get())) {
-            logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", path.c_str());
+        if (!tex->initWithImage(&image)) {
+            logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", key.c_str());
             tex->release();
             return nullptr;
         }

@@ -23,6 +23,10 @@ public:
     Texture2D* addImage(const std::string& path);
     // Uploads an image under a key (a cached texture of that key is returned as is).
     Texture2D* addImage(Image* image, const std::string& key);
+    // The texture of a picture file decoded elsewhere (an ImageLoadJob), keyed
+    // and packed exactly as addImage(path) would have made it; a cached
+    // texture of that path is returned as is.
+    Texture2D* addDecodedFile(Image* image, const std::string& path);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     // Accepts the key itself or a relative path that resolves to it.
@@ -49,6 +53,8 @@ public:
 
 private:
     std::string keyFor(const std::string& path) const;
+    // Packs or uploads a decoded picture and caches it under `key`.
+    Texture2D* upload(const Image& image, const std::string& key);
     std::unordered_map<std::string, Texture2D*> _textures;  // retained
     TextureAtlas _atlas;
     bool _atlasEnabled = true;

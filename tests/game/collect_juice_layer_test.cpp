@@ -19,6 +19,7 @@
 #include "frame/GameController.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/ImageLoadJob.h"
 #include "platform/PictureWriter.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -253,8 +254,14 @@ TEST_F(JuiceScene, OnlyTheMachinesNearTheCentreHoldTheirChurnFrames) {
         return flags;
     };
     EXPECT_EQ(held(), only({0, 1})) << "the centred machine and its neighbour";
-    for (int m : {2, 6, 10, 18})
+    for (int m : {6, 10, 18})
         for (int f = 0; f < 4; ++f) EXPECT_EQ(cache->getTextureForKey(churn(m, f)), nullptr) << m << " " << f;
+    // One step further out the next machine's frames are decoded ahead on
+    // worker threads: cached, not yet held.
+    ImageLoadJob::waitAll();
+    game->frame();
+    EXPECT_EQ(held(), only({0, 1}));
+    for (int f = 0; f < 4; ++f) EXPECT_NE(cache->getTextureForKey(churn(2, f)), nullptr) << "decoded ahead " << f;
 
     // Paging with the finger, frame by frame: whatever shows has its frames.
     for (int page = 1; page <= 3; ++page) {

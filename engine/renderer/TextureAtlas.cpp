@@ -40,6 +40,19 @@ bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
     return true;
 }
 
+TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y) {
+    if (!_pages.empty() && place(_pages.back(), w, h, x, y)) return &_pages.back();
+    auto* tex = new Texture2D();
+    if (!tex->initWithData(nullptr, kPageSize, kPageSize, true)) {
+        tex->release();
+        return nullptr;
+    }
+    tex->setPath("atlas page");
+    _pages.push_back(Page{tex, {}, 0});
+    place(_pages.back(), w, h, x, y);
+    return &_pages.back();
+}
+
 namespace {
 
 // The part of a picture outside which every pixel is wholly transparent,
@@ -110,17 +123,9 @@ bool TextureAtlas::move(Texture2D* picture) {
     const int cellW = static_cast<int>(stored.size.width) + 2 * kBorder;
     const int cellH = static_cast<int>(stored.size.height) + 2 * kBorder;
     int x = 0, y = 0;
-    if (!place(_pages.back(), cellW, cellH, x, y)) {
-        auto* tex = new Texture2D();
-        if (!tex->initWithData(nullptr, kPageSize, kPageSize, true)) {
-            tex->release();
-            return false;
-        }
-        tex->setPath("atlas page");
-        _pages.push_back(Page{tex, {}, 0});
-        place(_pages.back(), cellW, cellH, x, y);
-    }
-    Texture2D* to = _pages.back().texture;
+    Page* newest = placeInNewestPage(cellW, cellH, x, y);
+    if (!newest) return false;
+    Texture2D* to = newest->texture;
     if (to == from) return true;
     // Page to page on the GPU: the old page as the read framebuffer.
     GLint previous = 0;
@@ -152,19 +157,8 @@ Texture2D* TextureAtlas::pack(const Image& image) {
     // together share pages and batch, and those pages go with the scene
     // (older pages keep their room for nobody rather than mixing scenes).
     int x = 0, y = 0;
-    Page* page = nullptr;
-    if (!_pages.empty() && place(_pages.back(), cellW, cellH, x, y)) page = &_pages.back();
-    if (!page) {
-        auto* tex = new Texture2D();
-        if (!tex->initWithData(nullptr, kPageSize, kPageSize, true)) {
-            tex->release();
-            return nullptr;
-        }
-        tex->setPath("atlas page");
-        _pages.push_back(Page{tex, {}, 0});
-        page = &_pages.back();
-        place(*page, cellW, cellH, x, y);
-    }
+    Page* page = placeInNewestPage(cellW, cellH, x, y);
+    if (!page) return nullptr;
 
     // The stored part with its border of repeated edge pixels, premultiplied.
     std::vector<uint8_t> cell(static_cast<size_t>(cellW) * cellH * 4);

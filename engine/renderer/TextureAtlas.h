@@ -48,6 +48,9 @@ private:
     };
     // Finds room for a w x h cell (border included) in a page.
     static bool place(Page& page, int w, int h, int& x, int& y);
+    // Room for a cell in the newest page, or in a new one when it is full;
+    // null when no page can be made.
+    Page* placeInNewestPage(int w, int h, int& x, int& y);
     // Copies a picture with its border into the newest page (a new one when
     // it is full) and points the picture there.
     bool move(Texture2D* picture);

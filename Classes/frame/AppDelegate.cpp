@@ -1,5 +1,6 @@
 #include "frame/AppDelegate.h"
 
+#include <malloc.h>
 #include <sys/time.h>
 
 #include <cstdlib>
@@ -53,6 +54,13 @@ AppDelegate::WallTime AppDelegate::now() {
 void AppDelegate::setItemUnlockSetup(std::function<void()> setup) { itemUnlockSetup() = std::move(setup); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+#if defined(__GLIBC__)
+    // Pictures are decoded and encoded on short-lived worker threads and
+    // freed on the main thread; glibc gives each thread an arena of its own
+    // and keeps what was freed in it, about 8 MiB over one drink. Two arenas
+    // hold the same work with little waiting.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     Director* director = Director::getInstance();
     if (_view) director->setOpenGLView(_view.get());
     _view = nullptr;  // the director holds it from here on

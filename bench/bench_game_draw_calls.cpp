@@ -101,7 +101,10 @@ public:
             frame();
             return;
         }
-        const Vec2 at = n->getParent()->convertToWorldSpace(n->getPosition());
+        tapAt(n->getParent()->convertToWorldSpace(n->getPosition()));
+    }
+    // A finger down and up at a world point, a frame each.
+    void tapAt(const Vec2& at) {
         _game.headless().press(at);
         frame();
         _game.headless().release(at);
@@ -130,11 +133,7 @@ public:
                 frame();
                 continue;
             }
-            const Vec2 at = nail->getParent()->convertToWorldSpace(nail->getPosition());
-            _game.headless().press(at);
-            frame();
-            _game.headless().release(at);
-            frame();
+            tapAt(nail->getParent()->convertToWorldSpace(nail->getPosition()));
         }
     }
     // A label for the frames that follow (the scene's name is added).

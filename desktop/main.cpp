@@ -23,7 +23,6 @@
 #include "ScriptRunner.h"
 #include "WavRecorder.h"
 #include "WindowPlacement.h"
-#include "audio/AudioDecoder.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -96,16 +95,6 @@ void endOnStopSignal() {
             if (g_stopSignal) engine::Director::getInstance()->end();
         },
         &target, 0.0f, false, "stop-signal");
-}
-
-// FFmpeg's libraries (for the sounds that are not MP3) load on a thread of
-// their own a quarter of a second into the game: not sooner, where their
-// hundred-odd files would be mapped while the window opens and the first
-// scene loads. A sound that needs them sooner loads them itself.
-void prepareDecoderAfterTheFirstFrames() {
-    static int target;
-    engine::Director::getInstance()->getScheduler()->schedule(
-        [](float) { engine::audio::prepareDecoderInBackground(); }, &target, 0.0f, 0, 0.25f, false, "prepare-decoder");
 }
 
 // Everything the game writes goes under the data directory; an unusable one
@@ -188,8 +177,6 @@ int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) 
         std::fprintf(stderr, "frostcup: the headless OpenGL ES back-end (EGL surfaceless, Mesa) did not start\n");
         return 2;
     }
-    prepareDecoderAfterTheFirstFrames();
-
     DesktopApp app(view, opt.seed, opt.mute);
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "frostcup: the game did not start\n");
@@ -276,7 +263,6 @@ int runWindowed(const Options& opt) {
         return 2;
     }
 
-    prepareDecoderAfterTheFirstFrames();
     engine::Image icon;
     if (icon.initWithImageFile(kWindowIcon)) view->setIcon(icon);
 

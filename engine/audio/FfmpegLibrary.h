@@ -2,10 +2,10 @@
 // FFmpeg, opened at run time instead of linked: its libraries bring about 150
 // more shared objects with them, and loading and relocating those at process
 // start cost more than the rest of start-up's dynamic linking together. The
-// host calls prepareInBackground() at start so they load on a thread of their
-// own while the window opens; the first decode then finds them ready (or
-// waits for the load still running). Without a host's call the first decode
-// loads them itself.
+// game calls prepareInBackground() a quarter second in, so they load on a
+// thread of their own after the first frames; the first decode then finds
+// them ready (or waits for the load still running). Without that call the
+// first decode loads them itself.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>

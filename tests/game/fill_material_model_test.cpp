@@ -28,6 +28,8 @@ protected:
     frosttest::Headless env{640, 960};
     Layer* layer = nullptr;
     FillMaterialModel* item = nullptr;
+    // Held so the tests can still ask a deleted item where it is.
+    RefPtr<FillMaterialModel> heldItem;
 
     void SetUp() override {
         DaxVisibleRect::setupVisibleRect(640, 960);
@@ -37,6 +39,7 @@ protected:
         Director::getInstance()->runWithScene(scene);
         item = add(kCentre);
         ASSERT_NE(item, nullptr);
+        heldItem = RefPtr<FillMaterialModel>(item);
         env.frame();
     }
     FillMaterialModel* add(const Vec2& at) {

@@ -1,5 +1,7 @@
 #include "renderer/GLProgramCache.h"
 
+#include <string>
+
 #include "base/Log.h"
 #include "renderer/GL.h"
 #include "renderer/GLProgram.h"
@@ -41,56 +43,23 @@ void main() {
 }
 )";
 
-// The same two programs in GLSL ES 3.00, used where the context runs it (Mesa
-// gives an ES 3 context where ES 2 was asked for). The picture is the same;
-// under AddressSanitizer the 1.00 texture-only program made LeakSanitizer's
-// exit check fault inside Mesa 22.3 (examples and the window tests), the
-// 3.00 form does not.
-const char* const kVertTextureColorEs3 = R"(#version 300 es
-in vec4 a_position;
-in vec4 a_color;
-in vec2 a_texCoord;
-uniform mat4 u_PMatrix;
-out lowp vec4 v_fragmentColor;
-out mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_PMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
+// A GLSL ES 1.00 shader of these programs in GLSL ES 3.00, for contexts that
+// run it (Mesa gives an ES 3 context where ES 2 was asked for): the same
+// picture; under AddressSanitizer the 1.00 texture-only program made
+// LeakSanitizer's exit check fault inside Mesa 22.3, the 3.00 form does not.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
 }
-)";
-
-const char* const kFragTextureColorEs3 = R"(#version 300 es
-precision mediump float;
-in lowp vec4 v_fragmentColor;
-in mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-out vec4 o_color;
-void main() {
-    o_color = v_fragmentColor * texture(u_texture, v_texCoord);
+std::string es3Vertex(const char* source) {
+    return "#version 300 es" + replaced(replaced(source, "attribute ", "in "), "varying ", "out ");
 }
-)";
-
-const char* const kVertTextureEs3 = R"(#version 300 es
-in vec4 a_position;
-in vec2 a_texCoord;
-uniform mat4 u_PMatrix;
-out mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_PMatrix * a_position;
-    v_texCoord = a_texCoord;
+std::string es3Fragment(const char* source) {
+    std::string text = replaced(replaced(source, "varying ", "in "), "texture2D(", "texture(");
+    text = replaced(text, "gl_FragColor", "o_color");
+    return "#version 300 es" + replaced(text, "void main()", "out vec4 o_color;\nvoid main()");
 }
-)";
-
-const char* const kFragTextureEs3 = R"(#version 300 es
-precision mediump float;
-in mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-out vec4 o_color;
-void main() {
-    o_color = texture(u_texture, v_texCoord);
-}
-)";
 
 const char* const kFragAlphaTest = R"(
 precision mediump float;
@@ -136,14 +105,14 @@ GLProgramCache::~GLProgramCache() {
 GLProgram* GLProgramCache::makeBuiltIn(const std::string& key) {
     if (key == GLProgram::SHADER_POSITION_TEXTURE_COLOR)
         return GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR, kFragTextureColor);
-    const bool es3 = hasGlslEs3();
+    // The two programs most sprites draw with.
+    auto sprite = [](const char* vertex, const char* fragment) {
+        if (!hasGlslEs3()) return GLProgram::createWithByteArrays(vertex, fragment);
+        return GLProgram::createWithByteArrays(es3Vertex(vertex).c_str(), es3Fragment(fragment).c_str());
+    };
     if (key == GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP)
-        return es3 ? GLProgram::createWithByteArrays(kVertTextureColorEs3, kFragTextureColorEs3)
-                   : GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP,
-                                                     kFragTextureColor);
-    if (key == GLProgram::SHADER_POSITION_TEXTURE_NO_MVP)
-        return es3 ? GLProgram::createWithByteArrays(kVertTextureEs3, kFragTextureEs3)
-                   : GLProgram::createWithByteArrays(kVertTexture, kFragTexture);
+        return sprite(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, kFragTextureColor);
+    if (key == GLProgram::SHADER_POSITION_TEXTURE_NO_MVP) return sprite(kVertTexture, kFragTexture);
     if (key == GLProgram::SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST_NO_MVP)
         return GLProgram::createWithByteArrays(GLProgram::VERTEX_POSITION_TEXTURE_COLOR_NO_MVP, kFragAlphaTest);
     if (key == GLProgram::SHADER_POSITION_TEXTURE_GRAY_NO_MVP)

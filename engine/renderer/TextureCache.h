@@ -6,6 +6,7 @@
 
 #include "base/Ref.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureLoader.h"
 
 namespace engine {
 
@@ -14,12 +15,17 @@ class Texture2D;
 
 class TextureCache : public Ref {
 public:
+    TextureCache();
     ~TextureCache() override;
 
     // Loads (or returns the cached) texture of an asset-relative or absolute
     // path. Missing or undecodable file: a log line and null. Small pictures
     // are packed into shared atlas pages (see TextureAtlas) unless packing
-    // is switched off.
+    // is switched off. While loads are deferred (see DeferredLoads) a PNG or
+    // JPEG file gives at once a pending texture of the size its header says,
+    // decoded on a worker thread (see TextureLoader); a file whose header
+    // cannot be read loads at once as before. A pending load that fails
+    // later logs, leaves its texture blank and drops it from the cache.
     Texture2D* addImage(const std::string& path);
     // Uploads an image under a key (a cached texture of that key is returned as is).
     Texture2D* addImage(Image* image, const std::string& key);
@@ -47,6 +53,38 @@ public:
     // Total pixel memory of the cached textures, for diagnostics.
     size_t getCachedBytes() const;
 
+    // While one of these lives, addImage(path) defers decoding (the director
+    // holds one around a frame's scene changes, updates and input).
+    class DeferredLoads {
+    public:
+        explicit DeferredLoads(TextureCache* cache) : _cache(cache) {
+            if (_cache) ++_cache->_deferDepth;
+        }
+        ~DeferredLoads() {
+            if (_cache) --_cache->_deferDepth;
+        }
+        DeferredLoads(const DeferredLoads&) = delete;
+        DeferredLoads& operator=(const DeferredLoads&) = delete;
+
+    private:
+        TextureCache* _cache;
+    };
+    bool isDeferringLoads() const { return _deferDepth > 0; }
+    // The director's share of each frame: the oldest pending pictures, up to
+    // about `pixelBudget` pixels (at least one picture).
+    void uploadPendingTextures(uint64_t pixelBudget);
+    // Every pending picture, now.
+    void finishPendingLoads() { _loader.finishAll(); }
+    size_t getPendingLoadCount() const { return _loader.pendingCount(); }
+    // Whether uploadPendingTextures waits for a picture still being decoded
+    // (a virtual clock: the same frames on every run) or leaves it for the
+    // next frame (a real one).
+    void setWaitsForDecodes(bool on) { _waitsForDecodes = on; }
+    // The upload budget of a frame (see TextureLoader::uploadSome): one new
+    // texture of a screen's size or one new atlas page, about 2 ms on this
+    // machine, and some copying into storage that is already there.
+    static constexpr uint64_t kUploadPixelsPerFrame = 12u << 20;
+
     void setAtlasEnabled(bool on) { _atlasEnabled = on; }
     bool isAtlasEnabled() const { return _atlasEnabled; }
     const TextureAtlas& getAtlas() const { return _atlas; }
@@ -57,7 +95,10 @@ private:
     Texture2D* upload(const Image& image, const std::string& key);
     std::unordered_map<std::string, Texture2D*> _textures;  // retained
     TextureAtlas _atlas;
+    TextureLoader _loader{_atlas};
     bool _atlasEnabled = true;
+    int _deferDepth = 0;
+    bool _waitsForDecodes = true;
 };
 
 }  // namespace engine

@@ -98,15 +98,19 @@ void TextureLoader::completeFront() {
     Texture2D* texture = e.texture;
     texture->_loader = nullptr;
     const int w = texture->_width, h = texture->_height;
-    const std::shared_ptr<Decode> decode = std::move(e.decode);
+    std::shared_ptr<Decode> decode = std::move(e.decode);
     const Decode& d = *decode;
     bool ok = d.ok && d.image && d.image->getWidth() == w && d.image->getHeight() == h;
     if (ok && (d.cell.pixels.empty() || !_atlas.place(d.cell, texture)))
         ok = texture->initWithPixels(d.image->getData(), w, h, d.opaque);
     ++texture->_placement;  // users that made coordinates while it was pending make them again
+    const bool decoded = d.ok;
+    // Giving a big buffer back to the system costs about as much as the
+    // upload: a worker frees the decoded pixels.
+    WorkerPool::shared().submit([spent = std::move(decode)] { (void)spent; });
     if (ok) return;
     // A file that does not decode has been named by the decoder, once.
-    if (d.ok) logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", e.path.c_str());
+    if (decoded) logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", e.path.c_str());
     texture->initAsBlank(w, h);
     ++texture->_placement;
     if (onFailed) onFailed(texture, e.path);

@@ -116,7 +116,9 @@ TEST_P(DeferredLoad, APendingPictureDrawsAsALoadOnTheSpot) {
 INSTANTIATE_TEST_SUITE_P(Pictures, DeferredLoad,
                          ::testing::Values(PictureCase{"SmallIntoAPage", 41, 29, true},
                                            PictureCase{"BigOnItsOwn", 520, 480, false}),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class DeferredLoadTest : public ::testing::Test {
 protected:

@@ -205,10 +205,12 @@ TEST_F(DeferredLoadTest, AFileThatDoesNotDecodeShowsNothingAndIsNamedOnce) {
     EXPECT_EQ(env.pixelAt(Vec2(60, 60)), Color4B(0, 0, 0, 255)) << "a picture that did not decode shows nothing";
     EXPECT_EQ(cache()->getTextureForKey(cut), nullptr) << "asked for again, the file is tried again";
     const std::vector<std::string> lines = log.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.find(cut) != std::string::npos; }),
-              1)
-        << "the decoder names the file once";
+    auto linesNaming = [&](const std::string& path) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(path) != std::string::npos; });
+    };
+    EXPECT_EQ(linesNaming(cut), 1) << "the decoder names the file once";
+    EXPECT_EQ(linesNaming(env.dir().file("missing.png")), 1) << "a missing file is named once too";
 }
 
 TEST_F(DeferredLoadTest, CapturesAndTextureChangesSeeTheRealPixels) {
@@ -246,6 +248,80 @@ TEST_F(DeferredLoadTest, CapturesAndTextureChangesSeeTheRealPixels) {
     EXPECT_EQ(row[1 * 4 + 2], 255) << "blue column";
     EXPECT_EQ(row[4 * 4 + 0], 255) << "red column";
     EXPECT_FALSE(sprite->getTexture()->isPending());
+}
+
+TEST_F(DeferredLoadTest, UploadsGoOldestFirstAFewAFrame) {
+    // Pictures too big for an atlas page: each needs a texture of its own.
+    const int w = 520, h = 480;
+    const std::string first = env.dir().file("wide0.png");
+    writePng(first, w, h, [](int x, int) { return Color4B(static_cast<uint8_t>(x % 256), 90, 200, 255); });
+    std::vector<Texture2D*> textures;
+    {
+        TextureCache::DeferredLoads deferred(cache());
+        for (int i = 0; i < 12; ++i) {
+            const std::string p = i == 0 ? first : env.dir().file("wide" + std::to_string(i) + ".png");
+            if (i > 0) std::filesystem::copy_file(first, p);
+            textures.push_back(cache()->addImage(p));
+            ASSERT_NE(textures.back(), nullptr);
+        }
+    }
+    auto pending = [&] {
+        std::vector<bool> out;
+        for (Texture2D* t : textures) out.push_back(t->isPending());
+        return out;
+    };
+    ASSERT_EQ(cache()->getPendingLoadCount(), textures.size());
+
+    cache()->uploadPendingTextures(0);
+    EXPECT_EQ(pending(), std::vector<bool>({false, true, true, true, true, true, true, true, true, true, true, true}))
+        << "a budget too small for any picture still takes the oldest one";
+
+    // New storage costs kNewStorageWeight copies: room for two and a half.
+    const uint64_t onePicture = static_cast<uint64_t>(w) * h * (1 + TextureLoader::kNewStorageWeight);
+    cache()->uploadPendingTextures(onePicture * 5 / 2);
+    EXPECT_EQ(pending(), std::vector<bool>({false, false, false, true, true, true, true, true, true, true, true, true}))
+        << "then the next ones in the order they were asked for, as far as the budget goes";
+
+    // The director's frames take the rest over several frames, not in one.
+    env.frame();
+    const size_t afterOneFrame = cache()->getPendingLoadCount();
+    EXPECT_GT(afterOneFrame, 0u) << "one frame does not upload nine big pictures";
+    EXPECT_LT(afterOneFrame, 9u) << "each frame uploads some";
+    for (int i = 0; i < 20 && cache()->getPendingLoadCount() > 0; ++i) env.frame();
+    EXPECT_EQ(cache()->getPendingLoadCount(), 0u);
+    for (Texture2D* t : textures) EXPECT_NE(t->getName(), 0u);
+}
+
+TEST_F(DeferredLoadTest, APendingPictureLetGoWhileItLoadsIsDroppedAndCanBeAskedForAgain) {
+    const std::string path = env.dir().file("gone.png");
+    writePng(path, 40, 40, [](int, int) { return Color4B(255, 0, 255, 255); });
+    {
+        TextureCache::DeferredLoads deferred(cache());
+        Texture2D* texture = cache()->addImage(path);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->isPending());
+    }
+    // Nothing uses it: a scene change's clean-up lets it go before it is in.
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getTextureForKey(path), nullptr);
+    EXPECT_EQ(cache()->getPendingLoadCount(), 0u) << "its load is dropped with it";
+    env.frame();
+    env.frame();
+
+    // A sprite holds the next one while the cache lets it go: it still draws.
+    Sprite* sprite = nullptr;
+    {
+        TextureCache::DeferredLoads deferred(cache());
+        sprite = Sprite::create(path);
+        ASSERT_NE(sprite, nullptr);
+    }
+    ASSERT_TRUE(sprite->getTexture()->isPending());
+    cache()->removeTextureForKey(path);
+    sprite->setPosition(60, 60);
+    scene->addChild(sprite);
+    env.frame();
+    EXPECT_FALSE(sprite->getTexture()->isPending());
+    EXPECT_EQ(env.pixelAt(Vec2(60, 60)), Color4B(255, 0, 255, 255)) << frosttest::describe(env.pixelAt(Vec2(60, 60)));
 }
 
 // The header gives the size the decoder gives, for every picture of the

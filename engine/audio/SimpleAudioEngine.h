@@ -5,6 +5,12 @@
 // effects are cached by path until unloaded, music tracks until stopped with
 // releaseData. A missing or undecodable file writes one log line naming it
 // and plays nothing; the call returns normally (playEffect returns 0).
+// A music track not decoded yet is decoded on a worker thread (a whole track
+// costs the main thread a frame or two otherwise, and scenes start their
+// music as they are built): the old music stops at once and the new one
+// starts when it is in, a few tens of milliseconds later. Whatever asks
+// about the music meanwhile (isBackgroundMusicPlaying, the path, renderMix)
+// waits for it, so it sees what a decode on the spot would have given.
 //
 // Output goes to an SDL audio device opened by the first getInstance(). When
 // none can be opened (no sound card, a CI machine) the engine logs that once
@@ -62,8 +68,14 @@ public:
 
     // State queries, mostly for tests.
     bool isEffectPlaying(unsigned soundId) const;
-    const std::string& getBackgroundMusicPath() const { return _musicPath; }  // "" when none
-    bool isBackgroundMusicLooping() const { return _musicLoop; }
+    const std::string& getBackgroundMusicPath() const {  // "" when none
+        settleMusic(true);
+        return _musicPath;
+    }
+    bool isBackgroundMusicLooping() const {
+        settleMusic(true);
+        return _musicLoop;
+    }
     // Waits for the device opening started by the constructor.
     bool hasOutputDevice() const {
         waitForDevice();
@@ -73,7 +85,10 @@ public:
     // Mixes the next `frames` stereo frames (2 * frames floats, 44100 Hz)
     // into `out`, as the device callback does. With a device open the two
     // share the sounds' positions, so only use this with output disabled.
-    void renderMix(float* out, int frames) { _mixer.render(out, frames); }
+    void renderMix(float* out, int frames) {
+        settleMusic(true);
+        _mixer.render(out, frames);
+    }
 
     // Optional record of every call, for tests: `call` is the method name
     // ("playEffect", "playBackgroundMusic", "stopEffect",
@@ -95,6 +110,18 @@ private:
     void waitForDevice() const;
     // Decodes or finds a cached buffer; null (after a log line) on failure.
     audio::PcmPtr load(const std::string& path, std::unordered_map<std::string, audio::PcmPtr>& cache);
+    // The full path of a sound file that exists; "" (after a log line) otherwise.
+    std::string existingFile(const std::string& path) const;
+
+    // A music track being decoded on a worker, which starts it in the mixer
+    // once decoded unless it was cancelled (another track, stop, the end).
+    struct MusicLoad;
+    void startMusicLoad(const std::string& path, const std::string& fullPath, bool loop);
+    void cancelMusicLoad();
+    // Takes in a finished load (into the cache, or the failure); `wait`:
+    // waits for one still decoding first.
+    void settleMusic(bool wait) const;
+    mutable std::shared_ptr<MusicLoad> _musicLoad;
 
     audio::AudioMixer _mixer;
     audio::AudioDevice _device;
@@ -103,9 +130,9 @@ private:
     // Sounds played meanwhile start in the mixer and are heard once it opens.
     mutable std::thread _opener;
     std::unordered_map<std::string, audio::PcmPtr> _effectCache;
-    std::unordered_map<std::string, audio::PcmPtr> _musicCache;
-    std::string _musicPath;
-    bool _musicLoop = false;
+    mutable std::unordered_map<std::string, audio::PcmPtr> _musicCache;
+    mutable std::string _musicPath;
+    mutable bool _musicLoop = false;
     CallObserver _observer;
 };
 

@@ -23,6 +23,7 @@
 #include "audio/SimpleAudioEngine.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/WorkerPool.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -358,12 +359,50 @@ TEST_F(AudioTest, EffectsAreCachedByPathUntilUnloaded) {
     EXPECT_EQ(audio()->playEffect("sound/both.wav"), 0u);
 
     audio()->playBackgroundMusic("sound/left.wav");
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying()) << "decoded (on a worker) before its file goes";
     fs::remove(asset("sound/left.wav"));
     audio()->playBackgroundMusic("sound/left.wav");
     EXPECT_TRUE(audio()->isBackgroundMusicPlaying()) << "a played track stays decoded";
     audio()->stopBackgroundMusic(true);
     audio()->playBackgroundMusic("sound/left.wav");
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying()) << "releaseData drops the track";
+}
+
+// Music decodes on a worker: whatever is asked for meanwhile acts as it
+// would on a track decoded at once.
+TEST_F(AudioTest, MusicAskedForWhileItDecodesActsAsIfDecoded) {
+    // Another track asked for at once: only the newest plays, from its start.
+    audio()->playBackgroundMusic("sound/left.wav", true);
+    audio()->playBackgroundMusic("sound/right.wav", true);
+    Mix replaced = render(0.05);
+    EXPECT_EQ(replaced.peak(0), 0.0f) << "the track asked for first never starts";
+    EXPECT_GT(replaced.peak(1), 0.7f);
+    EXPECT_EQ(audio()->getBackgroundMusicPath(), "sound/right.wav");
+
+    // Paused before it is in: it comes in paused, and resumes.
+    audio()->stopBackgroundMusic(true);
+    audio()->playBackgroundMusic("sound/left.wav", false);
+    audio()->pauseBackgroundMusic();
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    EXPECT_TRUE(render(0.05).silent());
+    audio()->resumeBackgroundMusic();
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    EXPECT_GT(render(0.05).peak(0), 0.7f);
+
+    // Stopped before it is in: it stays silent once the decode is over.
+    audio()->stopBackgroundMusic(true);
+    audio()->playBackgroundMusic("sound/right.wav", true);
+    audio()->stopBackgroundMusic();
+    engine::WorkerPool::shared().waitIdle();
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    EXPECT_TRUE(render(0.05).silent());
+    EXPECT_EQ(audio()->getBackgroundMusicPath(), "");
+
+    // The engine goes away while a track decodes: the decode leaves it be.
+    audio()->playBackgroundMusic("sound/both.wav", true);
+    SimpleAudioEngine::end();
+    engine::WorkerPool::shared().waitIdle();
+    EXPECT_EQ(audio()->getBackgroundMusicPath(), "") << "a new engine starts silent";
 }
 
 TEST_F(AudioTest, CallObserverSeesRequestsAndValues) {

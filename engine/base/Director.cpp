@@ -97,12 +97,12 @@ void Director::setOpenGLView(GLView* view) {
     // What the game loads in answer to input is decoded off the main thread.
     EventDispatcher* dispatcher = _eventDispatcher;
     _view->setTouchSink([this, dispatcher](TouchPhase phase, const std::vector<Touch*>& touches) {
-        TextureCache::DeferredLoads deferred(_textureCache);
+        TextureCache::DeferredLoads deferred(_textureCache, true);
         EventTouch event(phase, touches);
         dispatcher->dispatchTouchEvent(&event);
     });
     _view->setKeySink([this, dispatcher](KeyCode code, bool pressed) {
-        TextureCache::DeferredLoads deferred(_textureCache);
+        TextureCache::DeferredLoads deferred(_textureCache, true);
         EventKeyboard event(code, pressed);
         dispatcher->dispatchKeyboardEvent(&event);
     });

@@ -41,7 +41,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     ImageSize size;
     if (_deferDepth > 0 && !key.empty() && key[0] == '/' && !PictureWriter::getInstance()->isPending(key) &&
         readImageSizeOfFile(key, size)) {
-        Texture2D* tex = _loader.start(key, size, _atlasEnabled);
+        Texture2D* tex = _loader.start(key, size, _atlasEnabled, _inputDepth > 0);
         tex->setPath(key);
         _textures[key] = tex;  // the cache keeps the initial reference
         return tex;

@@ -55,19 +55,27 @@ public:
 
     // While one of these lives, addImage(path) defers decoding (the director
     // holds one around a frame's scene changes, updates and input).
+    // `forInput`: the loads of input handled between frames, which the
+    // next frame does not upload (it pays for building what the input
+    // asked for); the frame after does.
     class DeferredLoads {
     public:
-        explicit DeferredLoads(TextureCache* cache) : _cache(cache) {
-            if (_cache) ++_cache->_deferDepth;
+        explicit DeferredLoads(TextureCache* cache, bool forInput = false) : _cache(cache), _forInput(forInput) {
+            if (!_cache) return;
+            ++_cache->_deferDepth;
+            if (_forInput) ++_cache->_inputDepth;
         }
         ~DeferredLoads() {
-            if (_cache) --_cache->_deferDepth;
+            if (!_cache) return;
+            --_cache->_deferDepth;
+            if (_forInput) --_cache->_inputDepth;
         }
         DeferredLoads(const DeferredLoads&) = delete;
         DeferredLoads& operator=(const DeferredLoads&) = delete;
 
     private:
         TextureCache* _cache;
+        bool _forInput;
     };
     bool isDeferringLoads() const { return _deferDepth > 0; }
     // The director's share of each frame: the oldest pending pictures, up to
@@ -98,6 +106,7 @@ private:
     TextureLoader _loader{_atlas};
     bool _atlasEnabled = true;
     int _deferDepth = 0;
+    int _inputDepth = 0;
     bool _waitsForDecodes = true;
 };
 

@@ -37,7 +37,7 @@ TextureLoader::~TextureLoader() {
     for (Entry& e : _queue) e.texture->_loader = nullptr;
 }
 
-Texture2D* TextureLoader::start(const std::string& fullPath, const ImageSize& size, bool packable) {
+Texture2D* TextureLoader::start(const std::string& fullPath, const ImageSize& size, bool packable, bool held) {
     auto* texture = new Texture2D();
     texture->_loader = this;
     texture->_width = size.width;
@@ -45,7 +45,7 @@ Texture2D* TextureLoader::start(const std::string& fullPath, const ImageSize& si
     texture->_glWidth = static_cast<float>(size.width);
     texture->_glHeight = static_cast<float>(size.height);
     auto decode = std::make_shared<Decode>();
-    _queue.push_back({texture, fullPath, decode});
+    _queue.push_back({texture, fullPath, decode, held});
     WorkerPool::shared().submit([decode, fullPath, packable] {
         RefPtr<Image> image(new Image());
         image->release();  // the RefPtr holds the only reference
@@ -118,19 +118,21 @@ void TextureLoader::completeFront() {
 
 void TextureLoader::uploadSome(uint64_t pixelBudget, bool waitForDecodes) {
     uint64_t spent = 0;
-    while (!_queue.empty()) {
+    while (!_queue.empty() && !_queue.front().held) {
         const Decode& d = *_queue.front().decode;
         if (!isDone(d)) {
-            if (!waitForDecodes) return;
+            if (!waitForDecodes) break;
             waitFor(d);
         }
         // The next picture goes up only if it fits what is left of the budget
         // (the first of a frame always does).
         const uint64_t cost = std::max<uint64_t>(1, costOfFront());
-        if (spent > 0 && spent + cost > pixelBudget) return;
+        if (spent > 0 && spent + cost > pixelBudget) break;
         spent += cost;
         completeFront();
     }
+    // What the last input asked for goes from the next frame on.
+    for (Entry& e : _queue) e.held = false;
 }
 
 void TextureLoader::finish(Texture2D* texture) {

@@ -32,7 +32,10 @@ public:
 
     // A new pending texture (reference count 1) for the file at `fullPath`,
     // decoded on a worker; `packable`: it may go into an atlas page.
-    Texture2D* start(const std::string& fullPath, const ImageSize& size, bool packable);
+    // `held`: asked for by input handled just before a frame, which already
+    // pays for what the input built: the next uploadSome leaves it (and
+    // what was asked for after it) to the one after.
+    Texture2D* start(const std::string& fullPath, const ImageSize& size, bool packable, bool held = false);
     // What an upload costs, in pixels copied: a picture that needs new GL
     // storage (a texture of its own, a new atlas page) costs that storage
     // kNewStorageWeight times over, since making it (the driver clears it)
@@ -61,6 +64,7 @@ private:
         Texture2D* texture;  // weak: a texture that goes away forgets its entry
         std::string path;
         std::shared_ptr<Decode> decode;
+        bool held = false;
     };
     static void waitFor(const Decode& decode);
     static bool isDone(const Decode& decode);

@@ -292,6 +292,27 @@ TEST_F(DeferredLoadTest, UploadsGoOldestFirstAFewAFrame) {
     for (Texture2D* t : textures) EXPECT_NE(t->getName(), 0u);
 }
 
+TEST_F(DeferredLoadTest, PicturesATouchAsksForGoUpFromTheFrameAfterTheNext) {
+    // The frame after a touch pays for what the touch built; its pictures
+    // wait one more frame, unless something draws them.
+    writePng(env.dir().file("tapped.png"), 30, 30, [](int, int) { return Color4B(0, 200, 0, 255); });
+    Texture2D* texture = nullptr;
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        texture = cache()->addImage(env.dir().file("tapped.png"));
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    env.press(Vec2(60, 60));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->isPending());
+    env.frame();
+    EXPECT_TRUE(texture->isPending()) << "not in the frame right after the touch";
+    env.frame();
+    EXPECT_FALSE(texture->isPending()) << "in the frame after that";
+    env.release(Vec2(60, 60));
+}
+
 TEST_F(DeferredLoadTest, APendingPictureLetGoWhileItLoadsIsDroppedAndCanBeAskedForAgain) {
     const std::string path = env.dir().file("gone.png");
     writePng(path, 40, 40, [](int, int) { return Color4B(255, 0, 255, 255); });

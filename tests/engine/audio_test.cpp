@@ -113,6 +113,14 @@ protected:
         writeWav(asset("sound/right.wav"), Tone{.seconds = 0.2, .rightOnly = true});
         writeWav(asset("sound/both.wav"), Tone{.seconds = 0.2});
         std::ofstream(asset("sound/broken.mp3")) << "this is not an mp3 file at all, just some words";
+        // An M4A cut short: its movie box claims 4 KiB the file does not have.
+        std::ofstream(asset("sound/cut.m4a"), std::ios::binary) << std::string(
+                                                                       "\0\0\0\x10"
+                                                                       "ftypM4A \0\0\0\0"
+                                                                       "\0\0\x10\0"
+                                                                       "moov",
+                                                                       24)
+                                                                << std::string(40, '\x55');
         SimpleAudioEngine::setDeviceOutputEnabled(false);
     }
 
@@ -232,6 +240,7 @@ TEST_F(AudioTest, BadFilesGiveOneLineAndNoSound) {
     } cases[] = {
         {"sound/missing.mp3", "sound/missing.mp3"},
         {"sound/broken.mp3", "broken.mp3"},
+        {"sound/cut.m4a", "cut.m4a"},
         {"sound", "sound"},  // a directory, not a file
     };
     for (const Case& c : cases) {

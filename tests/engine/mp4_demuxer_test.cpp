@@ -126,58 +126,64 @@ const CorruptCase kCorruptCases[] = {
     {"CutInsideTheMovieBox", [](Bytes& b) { b.resize(findBox(b, "moov") + 300); }, "'moov' is larger"},
     {"CutInsideTheSizeTable", [](Bytes& b) { b.resize(findBox(b, kStbl + "stsz") + 100); }, "'moov' is larger"},
     {"MovieBoxLargerThanTheFile", [](Bytes& b) { at(b, "moov", 0, 0x7fffffff); }, "'moov' is larger"},
-    {"ChildLargerThanItsParent", [](Bytes& b) { at(b, kStbl.substr(0, kStbl.size() - 1), 0, 5000); }, "'stbl' is larger"},
+    {"ChildLargerThanItsParent", [](Bytes& b) { at(b, kStbl.substr(0, kStbl.size() - 1), 0, 5000); },
+     "'stbl' is larger"},
     {"BoxSmallerThanItsHeader", [](Bytes& b) { at(b, "moov/trak", 0, 3); }, "'trak' is larger"},
     {"SixtyFourBitSizePastTheEnd", [](Bytes& b) { at(b, "moov/trak", 0, 1); }, "'trak' is larger"},
     {"FrameCountOfFourBillion", [](Bytes& b) { at(b, kStbl + "stsz", 16, 0xffffffff); }, "frame count larger"},
     {"UniformFrameSizeOfAGigabyte", [](Bytes& b) { at(b, kStbl + "stsz", 12, 0x40000000); }, "outside the file"},
     {"FrameSizePastTheEnd", [](Bytes& b) { at(b, kStbl + "stsz", 20, 0x00100000); }, "outside the file"},
-    {"ChunkOffsetPastTheEnd", [](Bytes& b) { at(b, kStbl + "stco", 16, static_cast<uint32_t>(b.size())); }, "outside the file"},
+    {"ChunkOffsetPastTheEnd", [](Bytes& b) { at(b, kStbl + "stco", 16, static_cast<uint32_t>(b.size())); },
+     "outside the file"},
     {"ChunkOffsetThatWraps", [](Bytes& b) { at(b, kStbl + "stco", 16, 0xffffff00); }, "outside the file"},
     {"ChunkCountOfFourBillion", [](Bytes& b) { at(b, kStbl + "stco", 12, 0xffffffff); }, "damaged chunk offsets"},
     {"SampleToChunkFromChunkZero", [](Bytes& b) { at(b, kStbl + "stsc", 16, 0); }, "first chunk"},
     {"NoFramesPerChunk", [](Bytes& b) { at(b, kStbl + "stsc", 20, 0); }, "frames per chunk"},
-    {"SampleToChunkCountOfFourBillion", [](Bytes& b) { at(b, kStbl + "stsc", 12, 0xffffffff); }, "damaged sample-to-chunk"},
+    {"SampleToChunkCountOfFourBillion", [](Bytes& b) { at(b, kStbl + "stsc", 12, 0xffffffff); },
+     "damaged sample-to-chunk"},
     {"TimeTableLongerThanTheTrack", [](Bytes& b) { at(b, kStbl + "stts", 16, 100000); }, "longer than the track"},
     {"TimeTableCountOfFourBillion", [](Bytes& b) { at(b, kStbl + "stts", 12, 0xffffffff); }, "damaged time-to-sample"},
     {"NoTimescale", [](Bytes& b) { at(b, "moov/trak/mdia/mdhd", 20, 0); }, "timescale"},
     {"NotASoundTrack", [](Bytes& b) { at(b, "moov/trak/mdia/hdlr", 16, 0x76696465); }, "no sound track"},  // 'vide'
-    {"AppleLosslessNotAac", [](Bytes& b) { at(b, kStbl + "stsd/mp4a", 4, 0x616c6163); }, "'alac'"},  // 'alac'
-    {"NoEsds", [](Bytes& b) { at(b, kStbl + "stsd/mp4a/esds", 4, 0x66726565); }, "no esds"},  // 'free'
+    {"AppleLosslessNotAac", [](Bytes& b) { at(b, kStbl + "stsd/mp4a", 4, 0x616c6163); }, "'alac'"},        // 'alac'
+    {"NoEsds", [](Bytes& b) { at(b, kStbl + "stsd/mp4a/esds", 4, 0x66726565); }, "no esds"},               // 'free'
     {"DescriptorLongerThanItsBox",
      [](Bytes& b) {
          size_t esds = findBox(b, kStbl + "stsd/mp4a/esds");
          ASSERT_NE(esds, std::string::npos);
          b[esds + 16] = 0x7f;  // the ES descriptor's last length byte
-     }, "ES descriptor"},
+     },
+     "ES descriptor"},
     {"NotMpeg4Audio",
      [](Bytes& b) {
          size_t esds = findBox(b, kStbl + "stsd/mp4a/esds");
          ASSERT_NE(esds, std::string::npos);
          b[esds + 25] = 0x6b;  // object type indication: MPEG-1 audio
-     }, "not MPEG-4 audio"},
+     },
+     "not MPEG-4 audio"},
     {"HighEfficiencyAacNotLc",
      [](Bytes& b) {
          size_t esds = findBox(b, kStbl + "stsd/mp4a/esds");
          ASSERT_NE(esds, std::string::npos);
          size_t asc = esds + 8 + 4 + 5 + 3 + 5 + 13 + 5;  // after the descriptors' headers
          b[asc] = static_cast<uint8_t>((b[asc] & 0x07) | (5 << 3));
-     }, "not AAC-LC"},
+     },
+     "not AAC-LC"},
     {"FiveChannels",
      [](Bytes& b) {
          size_t esds = findBox(b, kStbl + "stsd/mp4a/esds");
          ASSERT_NE(esds, std::string::npos);
          size_t asc = esds + 8 + 4 + 5 + 3 + 5 + 13 + 5;
          b[asc + 1] = static_cast<uint8_t>((b[asc + 1] & 0x87) | (5 << 3));
-     }, "one or two channels"},
+     },
+     "one or two channels"},
     {"GarbageFrames",
      [](Bytes& b) {
          size_t mdat = findBox(b, "mdat");
          ASSERT_NE(mdat, std::string::npos);
          for (size_t i = mdat + 8; i < mdat + be32(b, mdat); ++i) b[i] = static_cast<uint8_t>(i * 131 + 7);
      },
-     "",
-     false},
+     "", false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Mp4DemuxerTest, ::testing::ValuesIn(kCorruptCases), frosttest::CaseName{});
 

@@ -50,7 +50,7 @@ SoundBytes makeWav(int rate, int channels, int frames) {
 
 struct StreamCase {
     std::string name;
-    std::string packFile;  // from the content pack, or "" for a generated WAV
+    std::string packFile;        // from the content pack, or "" for a generated WAV
     int rate, channels, frames;  // the generated WAV
     int renderChunk;             // frames per render call, as a device asks
     bool worker;                 // the worker tops the ring up meanwhile

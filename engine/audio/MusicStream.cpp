@@ -39,10 +39,10 @@ void MusicStream::decodeInto(size_t frames) {
         room = kRingFrames - buffered();
     }
     frames = std::min(frames, room);
-    _scratch.resize(std::min<size_t>(frames, 4096) * channels);
+    _scratch.resize(std::min<size_t>(frames, kPieceFrames) * channels);
     while (frames > 0 && !_sourceEnded) {
         std::string error;
-        const long want = static_cast<long>(std::min<size_t>(frames, 4096));
+        const long want = static_cast<long>(std::min<size_t>(frames, kPieceFrames));
         long got = _decoder ? _decoder->read(_scratch.data(), want, &error) : 0;
         if (got < 0) {
             logWithTag(LogLevel::Warning, "audio", "music %s is damaged: %s", _name.c_str(), error.c_str());
@@ -116,8 +116,15 @@ bool MusicStream::wantsMore() const {
 }
 
 void MusicStream::fillAhead() {
-    std::lock_guard<std::mutex> decode(_decodeMutex);
-    decodeInto(kRingFrames);
+    // A piece at a time, so a mixer that ran dry waits for one piece at most.
+    for (;;) {
+        std::lock_guard<std::mutex> decode(_decodeMutex);
+        {
+            std::lock_guard<std::mutex> lock(_ringMutex);
+            if (_ended || buffered() + kPieceFrames > kRingFrames) return;
+        }
+        decodeInto(kPieceFrames);
+    }
 }
 
 }  // namespace engine::audio

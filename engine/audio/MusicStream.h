@@ -39,8 +39,9 @@ public:
     void fillAhead();
     bool wantsMore() const;
 
-    // Ring size in frames.
+    // Ring size in frames, and how much is decoded at a time.
     static constexpr size_t kRingFrames = 32768;
+    static constexpr size_t kPieceFrames = 4096;
 
 private:
     MusicStream(SoundBytes bytes, bool loop, std::string name)

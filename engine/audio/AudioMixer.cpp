@@ -10,13 +10,14 @@ float clamp01(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
 }  // namespace
 
 void AudioMixer::playMusic(std::shared_ptr<MusicStream> stream) {
-    MusicVoice old;
+    MusicVoice voice;
+    // The block is made here: the audio thread never allocates.
+    if (stream) voice.block.resize((kMusicBlock + 1) * static_cast<size_t>(stream->channels()));
+    voice.stream = std::move(stream);
+    voice.ended = !voice.stream;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        old = std::move(_music);
-        _music = MusicVoice{};
-        _music.stream = std::move(stream);
-        _music.ended = !_music.stream;
+        std::swap(voice, _music);
     }
     // The old stream (and its decoder) goes here, outside the lock.
 }
@@ -196,8 +197,6 @@ void AudioMixer::mixVoice(Voice& v, float* out, int frames, float volume) {
 void AudioMixer::mixMusic(MusicVoice& m, float* out, int frames, float volume) {
     MusicStream& s = *m.stream;
     const size_t stride = static_cast<size_t>(s.channels()), right = stride == 1 ? 0 : 1;
-    constexpr size_t kBlock = 1024;
-    if (m.block.empty()) m.block.resize((kBlock + 1) * stride);
     const double step = static_cast<double>(s.rate()) / kMixRate;
     const float g = volume * PcmBuffer::kScale;
     for (int i = 0; i < frames; ++i) {
@@ -208,7 +207,7 @@ void AudioMixer::mixMusic(MusicVoice& m, float* out, int frames, float volume) {
                 std::copy_n(m.block.begin() + static_cast<std::ptrdiff_t>(i0 * stride), keep * stride, m.block.begin());
             m.position -= static_cast<double>(i0 < m.blockFrames ? i0 : m.blockFrames);
             i0 = static_cast<size_t>(m.position);
-            m.blockFrames = keep + s.read(m.block.data() + keep * stride, kBlock + 1 - keep);
+            m.blockFrames = keep + s.read(m.block.data() + keep * stride, kMusicBlock + 1 - keep);
         }
         if (i0 >= m.blockFrames) {
             m.ended = true;

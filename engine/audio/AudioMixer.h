@@ -62,8 +62,10 @@ private:
         unsigned id = 0;
     };
 
-    // The music voice reads its stream a block at a time; `position` counts
-    // source frames from the block's start.
+    // The music voice reads its stream a block at a time (plus the frame
+    // kept for interpolating across a refill); `position` counts source
+    // frames from the block's start.
+    static constexpr size_t kMusicBlock = 1024;
     struct MusicVoice {
         std::shared_ptr<MusicStream> stream;
         std::vector<int16_t> block;

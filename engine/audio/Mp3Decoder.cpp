@@ -85,12 +85,17 @@ public:
                 long rate = 0;
                 int channels = 0, encoding = 0;
                 mpg123_getformat(_mh, &rate, &channels, &encoding);
-                if (rate != _rate || channels != _channels)
-                    return fail(error, "the format changes inside the file"), -1;
+                if (rate != _rate || channels != _channels) {
+                    fail(error, "the format changes inside the file");
+                    return -1;
+                }
             } else if (rc != MPG123_OK) {
                 // A damaged end after good frames keeps what was decoded.
-                if (have > 0 || _any) _ended = true;
-                else return fail(error, mpg123_strerror(_mh)), -1;
+                if (have == 0 && !_any) {
+                    fail(error, mpg123_strerror(_mh));
+                    return -1;
+                }
+                _ended = true;
             }
         }
         _any = _any || have > 0;

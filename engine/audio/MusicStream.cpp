@@ -15,6 +15,8 @@ std::shared_ptr<MusicStream> MusicStream::open(SoundBytes bytes, bool loop, cons
     s->_channels = s->_decoder->channels();
     s->_rate = s->_decoder->rate();
     s->_ring.resize(kRingFrames * static_cast<size_t>(s->_channels));
+    // Sized once here: a mixer that decodes for itself must not allocate.
+    s->_scratch.resize(kPieceFrames * static_cast<size_t>(s->_channels));
     return s;
 }
 
@@ -39,7 +41,6 @@ void MusicStream::decodeInto(size_t frames) {
         room = kRingFrames - buffered();
     }
     frames = std::min(frames, room);
-    _scratch.resize(std::min<size_t>(frames, kPieceFrames) * channels);
     while (frames > 0 && !_sourceEnded) {
         std::string error;
         const long want = static_cast<long>(std::min<size_t>(frames, kPieceFrames));

@@ -61,7 +61,7 @@ SimpleAudioEngine::OpenedFile SimpleAudioEngine::openFile(const std::string& pat
         return opened;
     }
     FileUtils* files = FileUtils::getInstance();
-    std::string full = files->fullPathForFilename(path);
+    const std::string full = files->fullPathForFilename(path);
     if (!cachedBytes) {
         if (!files->isFileExist(full)) {
             if (firstReportAbout(full))
@@ -79,6 +79,7 @@ SimpleAudioEngine::OpenedFile SimpleAudioEngine::openFile(const std::string& pat
             logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
         return opened;
     }
+    opened.fullPath = full;
     opened.bytes = std::move(cachedBytes);
     return opened;
 }
@@ -89,14 +90,14 @@ audio::EffectSoundPtr SimpleAudioEngine::loadEffect(const std::string& path) {
     OpenedFile opened = openFile(path);
     if (!opened.decoder) return nullptr;
     auto sound = std::make_shared<audio::EffectSound>();
-    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-    _worker.post([sound, decoder = std::shared_ptr<audio::SoundDecoder>(std::move(opened.decoder)), full] {
-        std::string error;
-        audio::PcmPtr pcm = audio::decodeToEnd(*decoder, &error);
-        if (!pcm && firstReportAbout(full))
-            logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
-        sound->settle(std::move(pcm));
-    });
+    _worker.post(
+        [sound, decoder = std::shared_ptr<audio::SoundDecoder>(std::move(opened.decoder)), full = opened.fullPath] {
+            std::string error;
+            audio::PcmPtr pcm = audio::decodeToEnd(*decoder, &error);
+            if (!pcm && firstReportAbout(full))
+                logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
+            sound->settle(std::move(pcm));
+        });
     _effectCache.emplace(path, sound);
     return sound;
 }

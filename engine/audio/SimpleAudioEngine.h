@@ -109,6 +109,7 @@ private:
     // The file's bytes and a decoder that took its header; a null decoder
     // (after a log line) when the file is missing or not a sound.
     struct OpenedFile {
+        std::string fullPath;
         audio::SoundBytes bytes;
         std::unique_ptr<audio::SoundDecoder> decoder;
     };

@@ -300,9 +300,10 @@ void Director::mainLoop(float dt) {
         // The pictures of the scene that left, unless the scenes now on the
         // stage (or stacked below) use them too.
         _sceneLeft = false;
-        _textureCache->removeUnusedTextures();
+        _textureCache->removeUnusedTextures(false);
     } else {
         _textureCache->removeUnusedLargeTextures(TextureCache::kLargeTextureBytes);
+        _textureCache->compactSome(TextureCache::kAtlasMovesPerFrame);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/Image.h"
@@ -94,26 +95,47 @@ long cellArea(const Texture2D* picture) {
 }  // namespace
 
 void TextureAtlas::compact(const std::vector<Texture2D*>& pictures) {
+    beginCompaction();
+    compactSome(pictures, std::numeric_limits<int>::max());
+}
+
+void TextureAtlas::beginCompaction() {
     purgeEmptyPages();
+    // The pages older than the newest: moving may add pages at the end, and
+    // those (and the newest) only take pictures.
+    _compacting.clear();
+    for (size_t i = 0; i + 1 < _pages.size(); ++i) _compacting.push_back(_pages[i].texture);
+}
+
+bool TextureAtlas::compactSome(const std::vector<Texture2D*>& pictures, int maxMoves) {
     constexpr long kPageArea = static_cast<long>(kPageSize) * kPageSize;
-    // The pages older than the newest, by index: moving may add pages at the
-    // end, and those (and the newest) only take pictures.
-    const size_t older = _pages.empty() ? 0 : _pages.size() - 1;
-    for (size_t i = 0; i < older; ++i) {
-        Texture2D* page = _pages[i].texture;
+    int moves = 0;
+    while (!_compacting.empty()) {
+        const Texture2D* page = _compacting.front();
+        // A page purged since is no longer one of ours.
+        const bool present = std::any_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture == page; });
         std::vector<Texture2D*> onPage;
         long used = 0;
-        for (Texture2D* p : pictures)
-            if (p->getAtlasPage() == page) {
-                onPage.push_back(p);
-                used += cellArea(p);
+        if (present)
+            for (Texture2D* p : pictures)
+                if (p->getAtlasPage() == page) {
+                    onPage.push_back(p);
+                    used += cellArea(p);
+                }
+        bool done = onPage.empty() || used * 3 > kPageArea ||
+                    static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1;  // held elsewhere too
+        for (size_t i = 0; !done && i < onPage.size(); ++i) {
+            if (moves == maxMoves) {
+                purgeEmptyPages();
+                return true;
             }
-        if (onPage.empty() || used * 3 > kPageArea) continue;
-        if (static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1) continue;  // held elsewhere too
-        for (Texture2D* p : onPage)
-            if (!move(p)) break;
+            ++moves;
+            if (!move(onPage[i])) done = true;
+        }
+        _compacting.erase(_compacting.begin());
     }
     purgeEmptyPages();
+    return false;
 }
 
 bool TextureAtlas::move(Texture2D* picture) {

@@ -53,6 +53,11 @@ public:
     // a third full move into the newest page and the emptied pages go. A
     // page that someone outside `pictures` still uses stays as it is.
     void compact(const std::vector<Texture2D*>& pictures);
+    // compact() spread over frames: beginCompaction() notes the pages it
+    // would look at (those older than the newest), and each compactSome()
+    // moves at most `maxMoves` pictures off them. True while some are left.
+    void beginCompaction();
+    bool compactSome(const std::vector<Texture2D*>& pictures, int maxMoves);
 
     size_t getPageCount() const { return _pages.size(); }
 
@@ -74,6 +79,7 @@ private:
     // it is full) and points the picture there.
     bool move(Texture2D* picture);
     std::vector<Page> _pages;
+    std::vector<const Texture2D*> _compacting;  // pages still to compact (weak: checked against _pages)
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "renderer/TextureCache.h"
 
+#include <limits>
 #include <vector>
 
 #include "base/Log.h"
@@ -140,7 +141,7 @@ void TextureCache::removeUnusedLargeTextures(size_t minBytes) {
     }
 }
 
-void TextureCache::removeUnusedTextures() {
+void TextureCache::removeUnusedTextures(bool compactNow) {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
@@ -150,10 +151,17 @@ void TextureCache::removeUnusedTextures() {
         }
     }
     // What stays of the left scene's pages moves together.
+    _atlas.beginCompaction();
+    _compacting = true;
+    if (compactNow) compactSome(std::numeric_limits<int>::max());
+}
+
+void TextureCache::compactSome(int maxMoves) {
+    if (!_compacting) return;
     std::vector<Texture2D*> packed;
     for (auto& [key, tex] : _textures)
         if (tex->getAtlasPage()) packed.push_back(tex);
-    _atlas.compact(packed);
+    _compacting = _atlas.compactSome(packed, maxMoves);
 }
 
 void TextureCache::removeAllTextures() {

@@ -46,8 +46,13 @@ public:
     // it after every frame, so they do not wait for the scene to leave.
     void removeUnusedLargeTextures(size_t minBytes);
     static constexpr size_t kLargeTextureBytes = 2u << 20;
-    // Drops textures nobody else holds.
-    void removeUnusedTextures();
+    // Drops textures nobody else holds. `compactNow` false: the atlas pages
+    // left nearly empty are compacted a few pictures a frame by
+    // compactSome() instead (moving them all at once stalled a frame).
+    void removeUnusedTextures(bool compactNow = true);
+    // The director's share of each frame of a compaction begun above.
+    void compactSome(int maxMoves);
+    static constexpr int kAtlasMovesPerFrame = 8;
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
     // Total pixel memory of the cached textures, for diagnostics.
@@ -107,6 +112,7 @@ private:
     bool _atlasEnabled = true;
     int _deferDepth = 0;
     int _inputDepth = 0;
+    bool _compacting = false;
     bool _waitsForDecodes = true;
 };
 

@@ -113,7 +113,8 @@ bool TextureAtlas::compactSome(const std::vector<Texture2D*>& pictures, int maxM
     while (!_compacting.empty()) {
         const Texture2D* page = _compacting.front();
         // A page purged since is no longer one of ours.
-        const bool present = std::any_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture == page; });
+        const bool present =
+            std::any_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture == page; });
         std::vector<Texture2D*> onPage;
         long used = 0;
         if (present)

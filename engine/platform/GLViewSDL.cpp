@@ -325,9 +325,13 @@ void GLViewSDL::updateWindowPixels() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     // What the surface really measures wins over what SDL believes: with no
-    // window manager, full screen changes SDL's idea of the size but not the window.
+    // window manager, full screen changes SDL's idea of the size but not the
+    // window. Through GLX asking is a round trip to the X server, so it is
+    // asked only when SDL's idea differs from the size in use (the X server's
+    // own size changes reach SDL as events).
+    const bool asInUse = w == static_cast<int>(_windowPixels.width) && h == static_cast<int>(_windowPixels.height);
     int sw = 0, sh = 0;
-    if (readSurfaceSize(sw, sh)) {
+    if ((_contextApi == ContextApi::EGL || !asInUse) && readSurfaceSize(sw, sh)) {
         w = sw;
         h = sh;
     }

@@ -148,8 +148,7 @@ TEST(GLViewX11Picture, GlxAndEglWindowsHoldTheSamePicture) {
         // SDL reads the choice when its video starts; each view starts and ends it.
         if (apis[i] == GLViewSDL::ContextApi::EGL)
             SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_OVERRIDE);
-        else
-            SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+        else SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
         GLViewSDL* view = GLViewSDL::create("x11-test", kWidth, kHeight, false, false);
         ASSERT_NE(view, nullptr);
         view->retain();

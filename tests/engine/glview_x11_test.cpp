@@ -2,7 +2,7 @@
 // where GLX can make one (Mesa's software GLX shows frames through shared
 // memory), through EGL where it cannot or where EGL is asked for, and either
 // way the window holds the same picture as the headless view, to the bit.
-// ctest runs these under xvfb-run (engine_window_x11); elsewhere they skip.
+// ctest runs these on an Xvfb of their own (engine_window_x11); elsewhere they skip.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -102,7 +102,7 @@ class GLViewX11Test : public ::testing::TestWithParam<ContextCase> {
 protected:
     void SetUp() override {
         if (!std::getenv("FROSTCUP_TEST_X11") || !std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs an X server of its own (ctest's engine_window_x11 runs these under xvfb-run)";
+            GTEST_SKIP() << "needs an X server of its own (ctest's engine_window_x11 runs these on an Xvfb of its own)";
         unsetenv("SDL_VIDEODRIVER");
         if (GetParam().variable) setenv(GetParam().variable, GetParam().value, 1);
     }
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Contexts, GLViewX11Test, ::testing::ValuesIn(kContextCa
 // The same frame through GLX and through EGL: the same pixels to the bit.
 TEST(GLViewX11Picture, GlxAndEglWindowsHoldTheSamePicture) {
     if (!std::getenv("FROSTCUP_TEST_X11") || !std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs an X server of its own (ctest's engine_window_x11 runs these under xvfb-run)";
+        GTEST_SKIP() << "needs an X server of its own (ctest's engine_window_x11 runs these on an Xvfb of its own)";
     unsetenv("SDL_VIDEODRIVER");
     Image pictures[2];
     const GLViewSDL::ContextApi apis[2] = {GLViewSDL::ContextApi::EGL, GLViewSDL::ContextApi::GLX};

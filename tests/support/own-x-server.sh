@@ -2,7 +2,10 @@
 # Runs a command on an X server of its own: Xvfb picks a free display number
 # itself and tells it back (-displayfd), so runs started at the same moment
 # (other test jobs, benchmarks) never share or fight over one, which
-# `xvfb-run -a` can when two of them pick the same free number.
+# `xvfb-run -a` can when two of them pick the same free number. -noreset:
+# an X server resets when its last client leaves, and a window opened in
+# that moment (the next test, after the last one closed its window) finds
+# no server to connect to.
 # Usage: own-x-server.sh COMMAND [ARGS...]   (exit 77: Xvfb is not installed)
 set -euo pipefail
 command -v Xvfb >/dev/null || { echo "own-x-server: Xvfb is not installed (scripts/install-deps --test)"; exit 77; }
@@ -13,7 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
   [[ -s $work/display ]] && break

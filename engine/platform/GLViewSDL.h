@@ -1,7 +1,7 @@
 #pragma once
 // Desktop window view: an SDL2 window with an OpenGL ES 2.0 context (on X11
-// through GLX where it can make one, else EGL). The game draws a frame of fixed size chosen at start (the
-// frame keeps its shape). While the window is the frame's size the game draws
+// through GLX where it can make one, else EGL). The game draws a frame of
+// fixed size chosen at start (the frame keeps its shape). While the window is the frame's size the game draws
 // straight into the window; otherwise into an off-screen frame that each
 // present shows scaled to fit and centred, with soft bars around it, so
 // resizing or full screen never crops the game. pollEvents() turns SDL's mouse, finger, key and

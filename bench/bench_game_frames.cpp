@@ -9,9 +9,11 @@
 // from the end of the previous frame to the end of this one, so the touch
 // handlers that run between two frames (a tap on Next) count in the frame
 // they start. Printed per scene: frames, median, 95th percentile and worst,
-// with what the worst frame did (the script line, pictures decoded, textures
-// uploaded, read-backs, PNGs encoded, files written, draw calls); then every
-// frame over the budget of a quarter of a 60 Hz frame (4.17 ms).
+// with what the worst frame did (the script line, draw calls, and the work
+// counted in WorkCounters: pictures decoded, textures uploaded, blank
+// textures made, atlas moves, read-backs, tints, PNGs encoded, files
+// written, sounds started, store commits); then every frame over the budget
+// of a quarter of a 60 Hz frame (4.17 ms).
 // Options: --size=WxH (640x960), --script=FILE, --budget=MS, --top=N (the
 // N slowest frames listed as well, 10).
 #include <sys/resource.h>
@@ -69,23 +71,25 @@ std::string sceneLabel() {
 }
 
 std::string describeWork(const Frame& f) {
-    char text[512];
+    char text[1024];
     const WorkCounters& w = f.work;
     int n = std::snprintf(text, sizeof text, "%u draw calls", f.drawCalls);
     auto add = [&](const char* format, auto... args) {
         if (n < static_cast<int>(sizeof text)) n += std::snprintf(text + n, sizeof text - n, format, args...);
     };
-    if (w.decodes)
-        add(", %llu decoded (%.2f Mpx, %.1f ms)", static_cast<unsigned long long>(w.decodes), w.decodedPixels / 1e6,
-            w.decodeMs);
-    if (w.uploads)
-        add(", %llu uploaded (%.2f Mpx)", static_cast<unsigned long long>(w.uploads), w.uploadedPixels / 1e6);
+    auto count = [](uint64_t v) { return static_cast<unsigned long long>(v); };
+    if (w.decodes) add(", %llu decoded (%.2f Mpx, %.1f ms)", count(w.decodes), w.decodedPixels / 1e6, w.decodeMs);
+    if (w.uploads) add(", %llu uploaded (%.2f Mpx)", count(w.uploads), w.uploadedPixels / 1e6);
+    if (w.blankTextures)
+        add(", %llu blank textures (%.2f Mpx, %.1f ms)", count(w.blankTextures), w.blankPixels / 1e6, w.blankMs);
+    if (w.atlasMoves) add(", %llu atlas moves", count(w.atlasMoves));
     if (w.readBacks)
-        add(", %llu read back (%.2f Mpx)", static_cast<unsigned long long>(w.readBacks), w.readBackPixels / 1e6);
-    if (w.encodes) add(", %llu PNG encoded (%.1f ms)", static_cast<unsigned long long>(w.encodes), w.encodeMs);
-    if (w.filesWritten)
-        add(", %llu files written (%.0f KiB)", static_cast<unsigned long long>(w.filesWritten),
-            w.bytesWritten / 1024.0);
+        add(", %llu read back (%.2f Mpx, %.1f ms)", count(w.readBacks), w.readBackPixels / 1e6, w.readBackMs);
+    if (w.tints) add(", %llu tinted (%.2f Mpx, %.1f ms)", count(w.tints), w.tintedPixels / 1e6, w.tintMs);
+    if (w.encodes) add(", %llu PNG encoded (%.1f ms)", count(w.encodes), w.encodeMs);
+    if (w.filesWritten) add(", %llu files written (%.0f KiB)", count(w.filesWritten), w.bytesWritten / 1024.0);
+    if (w.soundStarts) add(", %llu sounds started (%.1f ms)", count(w.soundStarts), w.soundMs);
+    if (w.storeCommits) add(", %llu store commits (%.1f ms)", count(w.storeCommits), w.storeMs);
     return text;
 }
 

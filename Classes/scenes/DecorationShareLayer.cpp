@@ -191,7 +191,7 @@ bool DecorationShareLayer::onTouchBegan(Touch* touch, Event*) {
         isDrinking = true;
         if (!isDrunk && juiceShade) {
             if (drinkSoundId) SimpleAudioEngine::getInstance()->stopEffect(drinkSoundId);
-            drinkSoundId = SimpleAudioEngine::getInstance()->playEffect("sound/drink.mp3", true, 1.0f, 0.0f, 1.0f);
+            drinkSoundId = SoundPlayer::startEffect("sound/drink.mp3", true);
             juiceShade->resumAction();
         }
     } else {

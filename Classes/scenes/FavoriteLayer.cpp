@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "2d/Sprite.h"
-#include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
@@ -11,6 +10,7 @@
 #include "frame/DaxVisibleRect.h"
 #include "frame/FavoriteManager.h"
 #include "frame/GameController.h"
+#include "frame/SoundPlayer.h"
 #include "renderer/TextureCache.h"
 #include "scenes/BigPictureLayer.h"
 #include "scenes/FavoriteAdapter.h"
@@ -29,7 +29,7 @@ const char* const kEditImage = "favorite/btn_edit.png";
 const char* const kDoneImage = "favorite/btn_done.png";
 const char* const kDeleteQuestion = "Are you sure you want to delete your slushy?";
 
-void playOnce(const char* sound) { SimpleAudioEngine::getInstance()->playEffect(sound, false, 1.0f, 0.0f, 1.0f); }
+void playOnce(const char* sound) { SoundPlayer::startEffect(sound, false); }
 
 }  // namespace
 

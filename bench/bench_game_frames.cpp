@@ -15,7 +15,8 @@
 // written, sounds started, store commits); then every frame over the budget
 // of a quarter of a 60 Hz frame (4.17 ms).
 // Options: --size=WxH (640x960), --script=FILE, --budget=MS, --top=N (the
-// N slowest frames listed as well, 10).
+// N slowest frames listed as well, 10), --line=N (every frame of script
+// line N listed as well; may be given more than once).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -109,6 +110,7 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     int width = 640, height = 960, top = 10;
+    std::vector<int> shownLines;
     double budget = 1000.0 / 60.0 / 4.0;
     std::string script = (std::filesystem::path(__FILE__).parent_path() / "frames.script").string();
     for (int i = 1; i < argc; ++i) {
@@ -116,11 +118,15 @@ int main(int argc, char** argv) {
         if (std::sscanf(argv[i], "--size=%dx%d", &width, &height) == 2) continue;
         if (std::sscanf(argv[i], "--budget=%lf", &budget) == 1) continue;
         if (std::sscanf(argv[i], "--top=%d", &top) == 1) continue;
+        if (int line = 0; std::sscanf(argv[i], "--line=%d", &line) == 1) {
+            shownLines.push_back(line);
+            continue;
+        }
         if (a.rfind("--script=", 0) == 0) {
             script = a.substr(9);
             continue;
         }
-        std::fprintf(stderr, "usage: %s [--size=WxH] [--script=FILE] [--budget=MS] [--top=N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--size=WxH] [--script=FILE] [--budget=MS] [--top=N] [--line=N]...\n", argv[0]);
         return 2;
     }
     // Rasterizing on llvmpipe's own threads, as a GPU would, before any view starts.
@@ -231,6 +237,13 @@ int main(int argc, char** argv) {
     for (const Frame* f : slowest)
         std::printf("  #%-5d %-24s %6.2f ms (wall %6.2f, all threads %6.2f)  %s: %s\n", f->index, f->scene.c_str(),
                     f->cpuMs, f->wallMs, f->processMs, commandText(*f).c_str(), describeWork(*f).c_str());
+    for (int line : shownLines) {
+        std::printf("\nthe frames of script line %d:\n", line);
+        for (const Frame& f : frames)
+            if (f.command && f.command->line == line)
+                std::printf("  #%-5d %-24s %6.2f ms (wall %6.2f, all threads %6.2f)  %s\n", f.index, f.scene.c_str(),
+                            f.cpuMs, f.wallMs, f.processMs, describeWork(f).c_str());
+    }
     double worstAll = 0;
     for (const Frame& f : frames) worstAll = std::max(worstAll, f.cpuMs);
     std::printf("\nworst frame of the road: %.2f ms of main-thread CPU; %d frames over %.2f ms\n", worstAll, over,

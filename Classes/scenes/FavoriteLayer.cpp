@@ -65,6 +65,8 @@ bool FavoriteLayer::init() {
 void FavoriteLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    dialogPictures.want(Dialog::pictureFiles());
+    dialogPictures.stepWhileRunning(this);
 }
 
 void FavoriteLayer::addPictures() {

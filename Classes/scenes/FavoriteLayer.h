@@ -10,6 +10,7 @@
 #include "base/Ref.h"
 #include "event/KeyCode.h"
 #include "widgets/Dialog.h"
+#include "widgets/PicturesAhead.h"
 
 namespace engine {
 class ControlButton;
@@ -71,4 +72,6 @@ protected:
     engine::ControlButton* backButton = nullptr;
     engine::ControlButton* editButton = nullptr;
     bool isEditing = false;
+    // The delete question's pictures.
+    PicturesAhead dialogPictures;
 };

@@ -12,6 +12,7 @@
 
 #include "base/Ref.h"
 #include "renderer/Texture2D.h"
+#include "widgets/PicturesAhead.h"
 
 namespace engine {
 class ImageLoadJob;
@@ -29,15 +30,15 @@ public:
 
     // Starts on machine `index` (full paths: the workers do no look-ups),
     // dropping what was prepared for another one (its pictures leave the
-    // texture cache unless shown). The same index again changes nothing.
-    void prepare(int index, const Tint& tint, const std::string& slushPath, const std::vector<std::string>& pictures);
+    // texture cache unless shown); `shown`: the other pictures the pour shows. The same index again changes nothing.
+    void prepare(int index, const Tint& tint, const std::string& slushPath, const std::vector<std::string>& shown);
     // One piece a frame: a finished decode goes up to the GPU.
     void step();
     // The tinted slush of `index`, waiting for its worker when it is still
     // running. Null when `index` was not prepared or its picture failed.
     engine::Texture2D* tintedSlush(int index);
     int preparedIndex() const { return index; }
-    bool isComplete() const { return tintJob == nullptr && pictureJobs.empty(); }
+    bool isComplete() const { return tintJob == nullptr && pictures.isComplete(); }
 
 private:
     void makeTintTexture();
@@ -45,9 +46,5 @@ private:
     int index = -1;
     std::shared_ptr<engine::ImageLoadJob> tintJob;
     engine::RefPtr<engine::Texture2D> tinted;
-    std::vector<std::string> pictureKeys;
-    // Held so that the cache's sweeps of unused textures (a scene change)
-    // leave them until the pour has them.
-    std::vector<engine::RefPtr<engine::Texture2D>> pictureTextures;
-    std::map<std::string, std::shared_ptr<engine::ImageLoadJob>> pictureJobs;
+    PicturesAhead pictures;
 };

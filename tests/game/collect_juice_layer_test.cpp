@@ -211,6 +211,10 @@ TEST_F(JuiceScene, APourPreparedAheadShowsAndSavesWhatATapMakingItAllWould) {
         CollectJuiceLayer::preparesPoursAhead() = ahead;
         CollectJuiceLayer* l = enter();
         EXPECT_EQ(l->getPourPreparation()->preparedIndex(), ahead ? 0 : -1);
+        // The intro's seconds pass here in a blink: the workers are given
+        // theirs, then the frames that take one picture each.
+        ImageLoadJob::waitAll();
+        game->advance(0.2f);
         EXPECT_EQ(l->getPourPreparation()->isComplete(), true);
         const WorkCounters before = workCounters();
         game->tap(kCentreMachine);

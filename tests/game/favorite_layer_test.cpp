@@ -12,10 +12,12 @@
 
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "base/WorkCounters.h"
 #include "event/KeyCode.h"
 #include "frame/AppDelegate.h"
 #include "frame/FavoriteManager.h"
 #include "frame/GameController.h"
+#include "platform/ImageLoadJob.h"
 #include "renderer/Texture2D.h"
 #include "scenes/BigPictureLayer.h"
 #include "scenes/FavoriteAdapter.h"
@@ -144,6 +146,20 @@ TEST_F(FavoriteWall, EditShowsTheMarksAndDoneHidesThem) {
     EXPECT_FALSE(wall()->getIsEditing());
     EXPECT_FALSE(mark(0)->isVisible() || mark(1)->isVisible());
     EXPECT_TRUE(endsWith(editPicture(), "favorite/btn_edit.png"));
+}
+
+// The question's frame and buttons load behind the wall while it shows (and
+// stay through its sweep of unused textures): the tap that asks decodes nothing.
+TEST_F(FavoriteWall, TheDeleteQuestionsPicturesAreLoadedBeforeTheTap) {
+    open({"1.png", "2.png"});
+    game->advance(GameController::kFadeDuration + 0.1f);
+    ImageLoadJob::waitAll();  // the workers' time: frames pass here in a blink
+    game->advance(0.2f);
+    tapNode(wall()->getEditButton());
+    const WorkCounters before = workCounters();
+    tapNode(mark(1));
+    ASSERT_NE(wall()->getDeleteDialog(), nullptr);
+    EXPECT_EQ((workCounters() - before).decodes, 0u);
 }
 
 TEST_F(FavoriteWall, DeleteAsksFirstNoKeepsEverythingYesDeletesThatDrinkOnly) {

@@ -44,6 +44,8 @@ const Vec2 kItemAt(363, 400.5f);
 constexpr float kJuiceScale = 1.24f;
 constexpr float kCategoryWidth = 126;
 constexpr int kFreeItems = 5;
+const char* const kBoardImage = "ui/icon/board.png";
+const char* const kResetImage = "ui/icon/btn_reset.png";
 
 TextureCache* textures() { return Director::getInstance()->getTextureCache(); }
 
@@ -106,6 +108,32 @@ bool DecorationLayer::init() {
     showCupAndJuice();
     showNextBtn();
     return true;
+}
+
+void DecorationLayer::onEnterTransitionDidFinish() {
+    BaseLayer::onEnterTransitionDidFinish();
+    picturesAhead.want(picturesForTheNextTaps());
+    picturesAhead.stepWhileRunning(this);
+}
+
+std::vector<std::string> DecorationLayer::picturesForTheNextTaps() const {
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::string> list;
+    // The board, and the box, close button and handle of a placed decoration.
+    for (const char* name : {kBoardImage, kResetImage, FillMaterialModel::kBoxImage, FillMaterialModel::kClearBoxImage,
+                             FillMaterialModel::kCloseImage, FillMaterialModel::kZoomImage})
+        list.push_back(files->fullPathForFilename(name));
+    // The open category's decorations first: they are the likeliest next tap.
+    // Scenes load on their own (screen-sized pictures, one at a time).
+    if (currentCategory >= 0 && currentCategory <= 3) {
+        const int count = DataContainer::getInstance()->getDecorationCount(categories()[currentCategory].key);
+        for (int i = 0; i < count; ++i) list.push_back(files->fullPathForFilename(decorationPath(currentCategory, i)));
+    }
+    for (int c = 0; c < static_cast<int>(categories().size()); ++c) {
+        const int count = DataContainer::getInstance()->getDecorationCount(categories()[c].key);
+        for (int i = 0; i < count; ++i) list.push_back(files->fullPathForFilename(iconPath(c, i)));
+    }
+    return list;
 }
 
 // --- The category bar ------------------------------------------------------------
@@ -219,15 +247,14 @@ void DecorationLayer::categoryClicked(int, MenuItem*, int n) {
         detailGrid = nullptr;
         detailAdapter = nullptr;
     }
-    board = Sprite::create("ui/icon/board.png");
+    board = Sprite::create(kBoardImage);
     if (!board) board = Sprite::create();
     board->setName("Board");
     DaxVisibleRect::setPositionAdapted(board, 90, 500, BorderLeft, BorderNone);
     addChild(board, 9);
 
-    ControlButton* reset =
-        QuillHelper::getClickButton("ui/icon/btn_reset.png", "ui/icon/btn_reset.png", "ResetBtn", this,
-                                    [this](Ref* sender, int event) { btnClicked(sender, event); });
+    ControlButton* reset = QuillHelper::getClickButton(kResetImage, kResetImage, "ResetBtn", this,
+                                                       [this](Ref* sender, int event) { btnClicked(sender, event); });
     reset->setAnchorPoint(Vec2(0, 0.5f));
     reset->setPosition(Vec2(110, 400));
     board->addChild(reset, -1);
@@ -247,6 +274,10 @@ void DecorationLayer::categoryClicked(int, MenuItem*, int n) {
         detailIconsPressed.push_back(grey);
     }
     currentCategory = n;
+    if (isRunning()) {
+        picturesAhead.want(picturesForTheNextTaps());
+        picturesAhead.stepWhileRunning(this);
+    }
     if (detailIcons.empty()) return;
     detailAdapter = OraSimpleAdapter::create(detailIcons, detailIconsPressed, {});
 

@@ -484,7 +484,9 @@ std::vector<std::string> GameLayer::toolEffectPictures(int tool) {
 }
 
 void GameLayer::wantPicturesAhead() {
-    std::vector<std::string> files = toolEffectPictures(currentTool);
+    std::vector<std::string> files;
+    if (tipLayer) files.push_back(GameTipLayer::pictureFile());  // shown 4 s in, until play starts
+    for (const std::string& file : toolEffectPictures(currentTool)) files.push_back(file);
     for (int look = 1; look <= 2; ++look)
         for (int style = 0; style < 2; ++style)
             files.push_back(FileUtils::getInstance()->fullPathForFilename(nailPicture(look, style)));

@@ -102,7 +102,7 @@ private:
     void payReward();
     void closeDialog(Dialog*& which);
     void setTool(int tool);
-    // The current tool's hit pictures, the nails' raised and hammered looks,
+    // The tips (during the intro), the current tool's hit pictures, the nails' raised and hammered looks,
     // the end overlays and the coins dialog, loading behind the game.
     void wantPicturesAhead();
 

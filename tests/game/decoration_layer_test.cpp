@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/UserDefault.h"
 #include "base/Value.h"
+#include "base/WorkCounters.h"
 #include "frame/DataContainer.h"
 #include "frame/GameController.h"
 #include "frame/ItemUnlockManager.h"
@@ -160,6 +161,33 @@ TEST_P(DecorationCategoryTest, ACategoryTapBuildsItsBoardAndList) {
     chooseCategory((c.index + 1) % 5);
     EXPECT_EQ(l->getDetailGrid()->getName(), DecorationLayer::categories()[(c.index + 1) % 5].key);
     EXPECT_FALSE(ItemUnlockManager::hasLockBadge(detailItem(6)));
+}
+
+// The board, every category's icons and then the open category's
+// decorations load behind the scene: neither the category's tap nor the
+// first decoration picked from it decodes a picture on the main thread.
+TEST_P(DecorationCategoryTest, ACategoryTapAndItsDecorationsDecodeNothing) {
+    const CategoryCase& c = GetParam();
+    DecorationLayer* l = enter();
+    ASSERT_NE(l, nullptr);
+    auto loadBehind = [&] {  // the workers' time: frames pass here in a blink
+        for (int i = 0; i < 200 && !l->getPicturesAhead().isComplete(); ++i) {
+            ImageLoadJob::waitAll();
+            game->frame();
+        }
+        ASSERT_TRUE(l->getPicturesAhead().isComplete());
+    };
+    loadBehind();
+    WorkCounters before = workCounters();
+    chooseCategory(c.index);
+    ASSERT_EQ(l->getCurrentCategory(), c.index);
+    EXPECT_EQ((workCounters() - before).decodes, 0u) << "the tap";
+    EXPECT_EQ(l->getDetailGrid()->getMenuItemsVector().size(),
+              size_t(DataContainer::getInstance()->getDecorationCount(DecorationLayer::categories()[c.index].key)));
+    loadBehind();
+    before = workCounters();
+    pick(1);
+    EXPECT_EQ((workCounters() - before).decodes, 0u) << "the decoration";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bar, DecorationCategoryTest,

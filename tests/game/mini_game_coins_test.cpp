@@ -164,8 +164,11 @@ TEST_F(MiniGameCoins, EachToolsHitShowsPicturesLoadedAhead) {
         runTo(kPlayStart + 0.2f);
         tapTool(tool);
         ASSERT_EQ(layer->getCurrentTool(), tool);
-        ImageLoadJob::waitAll();  // the workers' time: frames pass here in a blink
-        step(30);
+        // The workers' time: frames pass here in a blink.
+        for (int i = 0; i < 60 && !layer->getPicturesAhead().isComplete(); ++i) {
+            ImageLoadJob::waitAll();
+            step();
+        }
         ASSERT_TRUE(layer->getPicturesAhead().isComplete());
         while (!unhitNail()) step();
         const WorkCounters before = workCounters();
@@ -181,7 +184,11 @@ TEST_F(MiniGameCoins, EachToolsHitShowsPicturesLoadedAhead) {
 // The end overlay's banner, stars and buttons are in before the time runs out.
 TEST_F(MiniGameCoins, TheEndOverlayShowsPicturesLoadedAhead) {
     runTo(kPlayStart + 0.2f);
-    ImageLoadJob::waitAll();
+    for (int i = 0; i < 60 && !layer->getPicturesAhead().isComplete(); ++i) {
+        ImageLoadJob::waitAll();
+        step();
+    }
+    ASSERT_TRUE(layer->getPicturesAhead().isComplete());
     playHitting(1, kPlayStart + minigametest::kPlayLength - 1);
     ASSERT_EQ(overlay<GameSuccessfulLayer>(), nullptr);
     const WorkCounters before = workCounters();

@@ -116,19 +116,13 @@ void DecorationLayer::onEnterTransitionDidFinish() {
     picturesAhead.stepWhileRunning(this);
 }
 
-std::vector<std::string> DecorationLayer::picturesForTheNextTaps() const {
+std::vector<std::string> DecorationLayer::picturesForTheNextTaps() {
     FileUtils* files = FileUtils::getInstance();
     std::vector<std::string> list;
     // The board, and the box, close button and handle of a placed decoration.
     for (const char* name : {kBoardImage, kResetImage, FillMaterialModel::kBoxImage, FillMaterialModel::kClearBoxImage,
                              FillMaterialModel::kCloseImage, FillMaterialModel::kZoomImage})
         list.push_back(files->fullPathForFilename(name));
-    // The open category's decorations first: they are the likeliest next tap.
-    // Scenes load on their own (screen-sized pictures, one at a time).
-    if (currentCategory >= 0 && currentCategory <= 3) {
-        const int count = DataContainer::getInstance()->getDecorationCount(categories()[currentCategory].key);
-        for (int i = 0; i < count; ++i) list.push_back(files->fullPathForFilename(decorationPath(currentCategory, i)));
-    }
     for (int c = 0; c < static_cast<int>(categories().size()); ++c) {
         const int count = DataContainer::getInstance()->getDecorationCount(categories()[c].key);
         for (int i = 0; i < count; ++i) list.push_back(files->fullPathForFilename(iconPath(c, i)));
@@ -274,10 +268,6 @@ void DecorationLayer::categoryClicked(int, MenuItem*, int n) {
         detailIconsPressed.push_back(grey);
     }
     currentCategory = n;
-    if (isRunning()) {
-        picturesAhead.want(picturesForTheNextTaps());
-        picturesAhead.stepWhileRunning(this);
-    }
     if (detailIcons.empty()) return;
     detailAdapter = OraSimpleAdapter::create(detailIcons, detailIconsPressed, {});
 

@@ -58,9 +58,10 @@ public:
     bool init() override;
     void onEnterTransitionDidFinish() override;
     // What a category's tap shows (the board, its reset button, the icons of
-    // every category), a placed decoration's box and buttons, and the open
-    // category's decorations, full paths.
-    std::vector<std::string> picturesForTheNextTaps() const;
+    // every category) and a placed decoration's box and buttons, full paths.
+    // The decorations themselves are left to their taps: one small picture
+    // each, and a hundred of them held would cost more than they save.
+    static std::vector<std::string> picturesForTheNextTaps();
     const PicturesAhead& getPicturesAhead() const { return picturesAhead; }
     void showCategory();
     void showCupAndJuice();

@@ -163,9 +163,10 @@ TEST_P(DecorationCategoryTest, ACategoryTapBuildsItsBoardAndList) {
     EXPECT_FALSE(ItemUnlockManager::hasLockBadge(detailItem(6)));
 }
 
-// The board, every category's icons and then the open category's
-// decorations load behind the scene: neither the category's tap nor the
-// first decoration picked from it decodes a picture on the main thread.
+// The board, every category's icons and a placed decoration's box and
+// buttons load behind the scene: the category's tap decodes no picture on
+// the main thread, and a decoration picked from it only its own (a scene
+// not even that: it decodes on a worker).
 TEST_P(DecorationCategoryTest, ACategoryTapAndItsDecorationsDecodeNothing) {
     const CategoryCase& c = GetParam();
     DecorationLayer* l = enter();
@@ -184,10 +185,9 @@ TEST_P(DecorationCategoryTest, ACategoryTapAndItsDecorationsDecodeNothing) {
     EXPECT_EQ((workCounters() - before).decodes, 0u) << "the tap";
     EXPECT_EQ(l->getDetailGrid()->getMenuItemsVector().size(),
               size_t(DataContainer::getInstance()->getDecorationCount(DecorationLayer::categories()[c.index].key)));
-    loadBehind();
     before = workCounters();
     pick(1);
-    EXPECT_EQ((workCounters() - before).decodes, 0u) << "the decoration";
+    EXPECT_EQ((workCounters() - before).decodes, c.index == 4 ? 0u : 1u) << "the decoration";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bar, DecorationCategoryTest,

@@ -152,11 +152,14 @@ TEST_P(DecorationCategoryTest, ACategoryTapBuildsItsBoardAndList) {
 
     // The chosen button is disabled, so its tap does nothing; choosing it
     // again from code builds a fresh board all the same.
+    // The old board is held, so the new one cannot take its freed address.
     Sprite* first = l->getBoard();
+    first->retain();
     chooseCategory(c.index);
     EXPECT_EQ(l->getBoard(), first);
     l->categoryClicked(0, nullptr, c.index);
     EXPECT_NE(l->getBoard(), first);
+    first->release();
     // Another category replaces the list and its badges.
     chooseCategory((c.index + 1) % 5);
     EXPECT_EQ(l->getDetailGrid()->getName(), DecorationLayer::categories()[(c.index + 1) % 5].key);

@@ -248,7 +248,6 @@ int runHeadless(const Options& opt, const ParsedScript& script, LogTap& logTap) 
 
 int runWindowed(const Options& opt) {
     // Keep video up while measuring the display and opening the window.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // The frame's shape is chosen once: --size, else a phone shape that fits
     // the screen (all of its height when starting full screen).

@@ -1,8 +1,8 @@
 #pragma once
 // The surface the engine draws into and the source of its input. Two
-// back-ends share this interface: a desktop window (SDL2, GL ES 2 through EGL)
-// and a headless off-screen framebuffer (EGL surfaceless on Mesa) with input
-// injected by the caller. Both deliver touches and keys through the same
+// back-ends share this interface: a desktop window (SDL2, GL ES 2 through
+// GLX on X11 where it can, else EGL) and a headless off-screen framebuffer
+// (EGL surfaceless on Mesa) with input injected by the caller. Both deliver touches and keys through the same
 // handle* calls, so tests inject exactly what a window would.
 #include <functional>
 #include <map>

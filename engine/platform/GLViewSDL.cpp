@@ -23,15 +23,50 @@ namespace engine {
 
 namespace {
 
-// SDL's GLX path cannot make a GL ES context on Mesa/X11; EGL can.
 bool initVideo() {
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logWithTag(LogLevel::Error, "glview", "window: SDL video did not start: %s", SDL_GetError());
         return false;
     }
     return true;
 }
+
+// GLX's query of a drawable's real size, looked up through SDL once a GLX
+// context is current (the program does not link libGL itself).
+using GlxGetCurrentDisplay = void* (*)();
+using GlxGetCurrentDrawable = unsigned long (*)();
+using GlxQueryDrawable = void (*)(void* display, unsigned long drawable, int attribute, unsigned int* value);
+constexpr int kGlxWidth = 0x801D, kGlxHeight = 0x801E;
+
+// SDL picks GLX or EGL for X11 when its video starts, so making the window
+// through EGL after GLX failed means starting video again, as often as it
+// was started (the host may hold it too).
+bool restartVideoWithEGL() {
+    int holds = 0;
+    while (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ++holds;
+    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_OVERRIDE);
+    bool started = true;
+    for (int i = 0; i < holds; ++i) started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && started;
+    if (!started) logWithTag(LogLevel::Error, "glview", "window: SDL video did not start again: %s", SDL_GetError());
+    return started;
+}
+
+void setContextAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+int liveWindows = 0;  // GLViewSDL windows open in this process
 
 bool isVirtualDriver(const char* driver) {
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
@@ -99,31 +134,37 @@ bool GLViewSDL::init(const std::string& title, int width, int height, bool fulls
         return false;
     }
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!_window) {
-        logWithTag(LogLevel::Error, "glview", "window: cannot open a %dx%d window (%s): %s", width, height,
-                   SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "no video driver", SDL_GetError());
-        return false;
+    // On X11 SDL makes the context through GLX unless told to use EGL. GLX
+    // comes first: Mesa's software GLX hands each frame to the X server in
+    // shared memory, its EGL over the socket (about a millisecond of the main
+    // thread a frame at 640x960). Where GLX cannot make it, EGL is tried.
+    // Other windows would close with the restart, so only the first one falls back.
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    const bool canFallBack = x11 && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) && liveWindows == 0;
+    setContextAttributes();
+    if (!openWindow(title, width, height, flags, canFallBack ? LogLevel::Info : LogLevel::Error)) {
+        if (!canFallBack) return false;
+        logWithTag(LogLevel::Info, "glview", "window: no OpenGL ES context through GLX; trying EGL");
+        if (!restartVideoWithEGL()) {
+            _videoInitialised = false;  // nothing of video is held any more
+            return false;
+        }
+        setContextAttributes();
+        if (!openWindow(title, width, height, flags, LogLevel::Error)) return false;
     }
-    _context = SDL_GL_CreateContext(_window);
-    if (!_context) {
-        logWithTag(LogLevel::Error, "glview", "window: cannot create an OpenGL ES 2.0 context: %s", SDL_GetError());
-        return false;
-    }
+    ++liveWindows;
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    // Through EGL SDL's context is the EGLContext itself.
+    _contextApi =
+        x11 && eglGetCurrentContext() != static_cast<EGLContext>(_context) ? ContextApi::GLX : ContextApi::EGL;
+    if (_contextApi == ContextApi::GLX) {
+        _glxCurrentDisplay = SDL_GL_GetProcAddress("glXGetCurrentDisplay");
+        _glxCurrentDrawable = SDL_GL_GetProcAddress("glXGetCurrentDrawable");
+        _glxQueryDrawable = SDL_GL_GetProcAddress("glXQueryDrawable");
+    }
     // Vsync paces the frame loop; without it the application's timer does.
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     _fullscreen = fullscreen;
@@ -153,9 +194,52 @@ bool GLViewSDL::init(const std::string& title, int width, int height, bool fulls
     GLView::setFrameSize(static_cast<float>(frameW), static_cast<float>(frameH));
     _fit = FrameFit(_frameSize, _windowPixels);
     if (!chooseFramebuffer()) return false;
-    logWithTag(LogLevel::Info, "glview", "window: %dx%d frame in a %dx%d window on %s, %s", frameW, frameH,
+    logWithTag(LogLevel::Info, "glview", "window: %dx%d frame in a %dx%d window on %s (%s), %s", frameW, frameH,
                static_cast<int>(_windowPixels.width), static_cast<int>(_windowPixels.height),
-               SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+               SDL_GetCurrentVideoDriver(), _contextApi == ContextApi::GLX ? "GLX" : "EGL",
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+bool GLViewSDL::openWindow(const std::string& title, int width, int height, uint32_t flags, LogLevel failure) {
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!_window) {
+        logWithTag(failure, "glview", "window: cannot open a %dx%d window (%s): %s", width, height,
+                   SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "no video driver", SDL_GetError());
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        logWithTag(failure, "glview", "window: cannot create an OpenGL ES 2.0 context: %s", SDL_GetError());
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool GLViewSDL::readSurfaceSize(int& width, int& height) const {
+    if (_contextApi == ContextApi::GLX) {
+        if (!_glxCurrentDisplay || !_glxCurrentDrawable || !_glxQueryDrawable) return false;
+        void* display = reinterpret_cast<GlxGetCurrentDisplay>(_glxCurrentDisplay)();
+        const unsigned long drawable = reinterpret_cast<GlxGetCurrentDrawable>(_glxCurrentDrawable)();
+        if (!display || !drawable) return false;
+        unsigned int w = 0, h = 0;
+        const auto query = reinterpret_cast<GlxQueryDrawable>(_glxQueryDrawable);
+        query(display, drawable, kGlxWidth, &w);
+        query(display, drawable, kGlxHeight, &h);
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        return w > 0 && h > 0;
+    }
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint ew = 0, eh = 0;
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || !eglQuerySurface(display, surface, EGL_WIDTH, &ew) ||
+        !eglQuerySurface(display, surface, EGL_HEIGHT, &eh) || ew <= 0 || eh <= 0)
+        return false;
+    width = ew;
+    height = eh;
     return true;
 }
 
@@ -184,7 +268,10 @@ GLViewSDL::~GLViewSDL() {
         _presenter.destroy();
     }
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-    if (_window) SDL_DestroyWindow(_window);
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        --liveWindows;
+    }
     if (_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -238,14 +325,15 @@ void GLViewSDL::updateWindowPixels() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     // What the surface really measures wins over what SDL believes: with no
-    // window manager, full screen changes SDL's idea of the size but not the window.
-    EGLDisplay display = eglGetCurrentDisplay();
-    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    EGLint ew = 0, eh = 0;
-    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &ew) &&
-        eglQuerySurface(display, surface, EGL_HEIGHT, &eh) && ew > 0 && eh > 0) {
-        w = ew;
-        h = eh;
+    // window manager, full screen changes SDL's idea of the size but not the
+    // window. Through GLX asking is a round trip to the X server, so it is
+    // asked only when SDL's idea differs from the size in use (the X server's
+    // own size changes reach SDL as events).
+    const bool asInUse = w == static_cast<int>(_windowPixels.width) && h == static_cast<int>(_windowPixels.height);
+    int sw = 0, sh = 0;
+    if ((_contextApi == ContextApi::EGL || !asInUse) && readSurfaceSize(sw, sh)) {
+        w = sw;
+        h = sh;
     }
     if (w <= 0 || h <= 0) return;  // minimised windows report 0x0; keep the last size
     const Size pixels(static_cast<float>(w), static_cast<float>(h));

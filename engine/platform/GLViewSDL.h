@@ -1,7 +1,7 @@
 #pragma once
-// Desktop window view: an SDL2 window with an OpenGL ES 2.0 context (through
-// EGL, also on X11). The game draws a frame of fixed size chosen at start (the
-// frame keeps its shape). While the window is the frame's size the game draws
+// Desktop window view: an SDL2 window with an OpenGL ES 2.0 context (on X11
+// through GLX where it can make one, else EGL). The game draws a frame of
+// fixed size chosen at start (the frame keeps its shape). While the window is the frame's size the game draws
 // straight into the window; otherwise into an off-screen frame that each
 // present shows scaled to fit and centred, with soft bars around it, so
 // resizing or full screen never crops the game. pollEvents() turns SDL's mouse, finger, key and
@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "base/Log.h"
 #include "platform/FramePresenter.h"
 #include "platform/GLView.h"
 
@@ -63,6 +64,10 @@ public:
     void setBeforeSwapCallback(std::function<void()> callback) { _beforeSwap = std::move(callback); }
 
     SDL_Window* getWindow() const { return _window; }
+    // How the context was made: GLX on X11 when it can (Mesa's software GLX
+    // shows frames through shared memory), else EGL.
+    enum class ContextApi { EGL, GLX };
+    ContextApi getContextApi() const { return _contextApi; }
     // Window size in screen coordinates (differs from the frame size on high-DPI).
     Size getWindowSize() const;
 
@@ -73,6 +78,10 @@ private:
     ENGINE_CREATE_ACCESS;
     GLViewSDL() = default;
     bool init(const std::string& title, int width, int height, bool fullscreen, bool resizable);
+    // SDL_CreateWindow and SDL_GL_CreateContext; false (nothing left open) when either fails.
+    bool openWindow(const std::string& title, int width, int height, uint32_t flags, LogLevel failure);
+    // The current surface's real size (EGL or GLX), whatever SDL believes it is.
+    bool readSurfaceSize(int& width, int& height) const;
     void handleWindowEvent(const SDL_Event& event);
     void handleKeyEvent(const SDL_Event& event);
     void handleFingerEvent(const SDL_Event& event);
@@ -94,6 +103,10 @@ private:
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;  // SDL_GLContext
+    ContextApi _contextApi = ContextApi::EGL;
+    void* _glxCurrentDisplay = nullptr;  // GLX entry points, found once a GLX context is current
+    void* _glxCurrentDrawable = nullptr;
+    void* _glxQueryDrawable = nullptr;
     bool _videoInitialised = false;
     bool _fullscreen = false;
     int _windowedWidth = 0, _windowedHeight = 0;  // restored when leaving fullscreen

@@ -9,15 +9,20 @@
 
 namespace engine {
 
-std::shared_ptr<ImageLoadJob> ImageLoadJob::start(const std::string& fullPath) {
+std::shared_ptr<ImageLoadJob> ImageLoadJob::start(const std::string& fullPath) { return start(fullPath, nullptr); }
+
+std::shared_ptr<ImageLoadJob> ImageLoadJob::start(const std::string& fullPath, std::function<void(Image&)> prepare) {
     std::shared_ptr<ImageLoadJob> job(new ImageLoadJob(fullPath));
     // The shared workers decode it (they run the job here when no thread can be had).
-    WorkerPool::shared().submit([job] {
+    WorkerPool::shared().submit([job, prepare] {
         auto* image = new Image();
         if (!image->initWithImageFile(job->_path)) {
             image->release();
             image = nullptr;
-        } else if (!image->hasPremultipliedAlpha()) {
+        } else if (prepare) {
+            prepare(*image);
+        }
+        if (image && !image->hasPremultipliedAlpha()) {
             // Textures hold premultiplied pixels: done here, the upload is a plain copy.
             Texture2D::premultiply(image->getData(), image->getData(), image->getDataLen() / 4);
             image->setPremultipliedAlpha(true);

@@ -55,6 +55,9 @@ public:
     ENGINE_CREATE_FUNC(DecorationLayer);
 
     bool init() override;
+    void onEnter() override;
+    // Lets go of the copies of the items' box pictures (see keepBoxesBesideItems).
+    void onExit() override;
     void showCategory();
     void showCupAndJuice();
 
@@ -94,6 +97,8 @@ public:
     ImageLoadJobPtr getBackgroundJob() const { return backgroundJob; }
 
 private:
+    // The items' box and button pictures go with every atlas page (see TextureCache::setPageCompanions).
+    void keepBoxesBesideItems();
     void addFrontAndBehind();
     void openSceneDialog(const char* text, DialogType type, int tag);
     void closeSceneDialog();

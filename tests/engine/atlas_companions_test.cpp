@@ -45,7 +45,8 @@ protected:
         for (int i = 0; i < 24; ++i)
             stickers.push_back(write("sticker" + std::to_string(i) + ".png", 300, 300, [i](int x, int y) {
                 return Color4B(static_cast<uint8_t>(i * 10), static_cast<uint8_t>(x * 255 / 299),
-                               static_cast<uint8_t>((x / 30 + y / 30) % 2 ? 230 : 20), static_cast<uint8_t>(y / 2 + 100));
+                               static_cast<uint8_t>((x / 30 + y / 30) % 2 ? 230 : 20),
+                               static_cast<uint8_t>(y / 2 + 100));
             }));
     }
     void TearDown() override { cache()->setPageCompanions({}); }
@@ -161,6 +162,26 @@ TEST_F(AtlasCompanionsTest, StickersOfTwoPagesInTurnDrawInOneCallPerItemAsUnbatc
     const std::vector<uint8_t> batched = draw();
     EXPECT_EQ(renderer()->getDrawCalls(), items.size());
     EXPECT_EQ(unbatched, batched);
+}
+
+TEST_F(AtlasCompanionsTest, TheNewestPageGetsCopiesWhenTheyAreSetAndANewListHandsOutNoneOfTheOld) {
+    // The box and the button load first, as any picture: onto the first page.
+    ASSERT_NE(cache()->addImage(box), nullptr);
+    ASSERT_NE(cache()->addImage(button), nullptr);
+    const std::vector<int> last = loadStickersOfLastPage();
+    ASSERT_GE(last.size(), 2u);
+    cache()->setPageCompanions({box, button});
+    stage({last[0], last[1], last[0]});
+    draw();
+    EXPECT_EQ(renderer()->getDrawCalls(), 1u) << "the stickers' page took copies when they were set";
+
+    // The button alone from now: a new box is the cache's own, the button a new copy.
+    cache()->setPageCompanions({button});
+    Texture2D* sticker = cache()->getTextureForKey(stickers[static_cast<size_t>(last[0])]);
+    EXPECT_EQ(cache()->addImageBeside(box, sticker), cache()->getTextureForKey(box));
+    Texture2D* corner = cache()->addImageBeside(button, sticker);
+    EXPECT_NE(corner, cache()->getTextureForKey(button));
+    EXPECT_EQ(corner->getName(), sticker->getName());
 }
 
 TEST_F(AtlasCompanionsTest, CopiesStayWithTheirLastUserAndTheirPagesGoAfterIt) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "2d/Scene.h"
-#include "audio/AudioDecoder.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
@@ -96,14 +95,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     registerGameScenes();
     if (engine::Scene* first = GameController::getInstance()->createScene(SceneId::Loading))
         director->runWithScene(first);
-
-    // FFmpeg's libraries (for the sounds that are not MP3) load on a thread
-    // of their own a quarter of a second into the game: not sooner, where
-    // their hundred-odd files would be mapped while the window opens and the
-    // first scene loads. A sound that needs them sooner loads them itself.
-    static int decoderTarget;
-    director->getScheduler()->schedule([](float) { engine::audio::prepareDecoderInBackground(); }, &decoderTarget, 0.0f,
-                                       0, 0.25f, false, "prepare-decoder");
 
     srand48(seedFromTime(now()));
     return true;

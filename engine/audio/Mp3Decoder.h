@@ -1,16 +1,13 @@
 #pragma once
-// MP3 files through libmpg123: already in the process with SDL's sound
-// libraries, so the game's sounds (all MP3 but one) decode without waiting
-// for FFmpeg to load. Only files at the mixer's rate are taken (mono ones
-// play at their own level on both sides); anything else is left to FFmpeg.
+// MPEG audio (MP3) through libmpg123, read from memory at the file's own rate
+// and channel count: libmpg123 neither resamples nor widens mono.
+#include <memory>
 #include <string>
 
-#include "audio/PcmBuffer.h"
+#include "audio/SoundDecoder.h"
 
 namespace engine::audio {
 
-// The whole file at an absolute path, or null when this decoder does not
-// take it (not MPEG audio, another sample rate, damaged): then FFmpeg tries.
-PcmPtr decodeMp3File(const std::string& fullPath);
+std::unique_ptr<SoundDecoder> openMp3Decoder(SoundBytes bytes, std::string* error);
 
 }  // namespace engine::audio

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "audio/AudioDecoder.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 
@@ -55,45 +54,78 @@ void SimpleAudioEngine::report(const char* call, const std::string& arg) const {
     if (_observer) _observer(call, arg);
 }
 
-audio::PcmPtr SimpleAudioEngine::load(const std::string& path, std::unordered_map<std::string, audio::PcmPtr>& cache) {
-    auto it = cache.find(path);
-    if (it != cache.end()) return it->second;
+SimpleAudioEngine::OpenedFile SimpleAudioEngine::openFile(const std::string& path, audio::SoundBytes cachedBytes) {
+    OpenedFile opened;
     if (path.empty()) {
         logWithTag(LogLevel::Warning, "audio", "cannot play a sound with an empty file name");
-        return nullptr;
+        return opened;
     }
     FileUtils* files = FileUtils::getInstance();
-    std::string full = files->fullPathForFilename(path);
-    if (!files->isFileExist(full)) {
-        if (firstReportAbout(full))
-            logWithTag(LogLevel::Warning, "audio", "sound file %s not found (%s)", path.c_str(), full.c_str());
-        return nullptr;
+    const std::string full = files->fullPathForFilename(path);
+    if (!cachedBytes) {
+        if (!files->isFileExist(full)) {
+            if (firstReportAbout(full))
+                logWithTag(LogLevel::Warning, "audio", "sound file %s not found (%s)", path.c_str(), full.c_str());
+            return opened;
+        }
+        // A sound file is small (an effect a few KiB, music a few hundred):
+        // reading it here costs far less than a frame; decoding is the worker's.
+        cachedBytes = std::make_shared<const Data>(files->getDataFromFile(full));
     }
     std::string error;
-    audio::PcmPtr pcm = audio::decodeAudioFile(full, &error);
-    if (!pcm) {
+    opened.decoder = audio::openSoundDecoder(cachedBytes, &error);
+    if (!opened.decoder) {
         if (firstReportAbout(full))
             logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
-        return nullptr;
+        return opened;
     }
-    cache.emplace(path, pcm);
-    return pcm;
+    opened.fullPath = full;
+    opened.bytes = std::move(cachedBytes);
+    return opened;
+}
+
+audio::EffectSoundPtr SimpleAudioEngine::loadEffect(const std::string& path) {
+    auto it = _effectCache.find(path);
+    if (it != _effectCache.end()) return it->second;
+    OpenedFile opened = openFile(path);
+    if (!opened.decoder) return nullptr;
+    auto sound = std::make_shared<audio::EffectSound>();
+    _worker.post(
+        [sound, decoder = std::shared_ptr<audio::SoundDecoder>(std::move(opened.decoder)), full = opened.fullPath] {
+            std::string error;
+            audio::PcmPtr pcm = audio::decodeToEnd(*decoder, &error);
+            if (!pcm && firstReportAbout(full))
+                logWithTag(LogLevel::Warning, "audio", "cannot decode sound file %s: %s", full.c_str(), error.c_str());
+            sound->settle(std::move(pcm));
+        });
+    _effectCache.emplace(path, sound);
+    return sound;
 }
 
 void SimpleAudioEngine::preloadBackgroundMusic(const std::string& path) {
     report("preloadBackgroundMusic", path);
-    load(path, _musicCache);
+    if (_musicCache.count(path)) return;
+    OpenedFile opened = openFile(path);
+    if (opened.decoder) _musicCache.emplace(path, std::move(opened.bytes));
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     report("playBackgroundMusic", path);
-    // Tracks stay decoded after they played (the game switches between two
-    // of them), until stopBackgroundMusic(true) drops the current one.
-    audio::PcmPtr pcm = load(path, _musicCache);
-    _musicPath = pcm ? path : std::string();
-    _musicLoop = pcm && loop;
-    if (pcm) _mixer.playMusic(std::move(pcm), loop);
-    else _mixer.stopMusic();
+    // The files of tracks that played stay in memory (the game switches
+    // between two of them), until stopBackgroundMusic(true) drops the current one.
+    auto cached = _musicCache.find(path);
+    OpenedFile opened = openFile(path, cached != _musicCache.end() ? cached->second : nullptr);
+    std::shared_ptr<audio::MusicStream> stream;
+    if (opened.decoder) {
+        std::string error;
+        stream = audio::MusicStream::open(opened.bytes, loop, path, &error, std::move(opened.decoder));
+        if (stream) _musicCache.emplace(path, std::move(opened.bytes));
+        else logWithTag(LogLevel::Warning, "audio", "cannot play music %s: %s", path.c_str(), error.c_str());
+    }
+    _musicPath = stream ? path : std::string();
+    _musicLoop = stream && loop;
+    if (stream) _worker.watch(stream);
+    _mixer.playMusic(std::move(stream));
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
@@ -130,9 +162,9 @@ float SimpleAudioEngine::getBackgroundMusicVolume() const { return _mixer.getMus
 
 unsigned SimpleAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     report("playEffect", path);
-    audio::PcmPtr pcm = load(path, _effectCache);
-    if (!pcm) return 0;
-    return _mixer.playEffect(std::move(pcm), loop, pitch, pan, gain);
+    audio::EffectSoundPtr sound = loadEffect(path);
+    if (!sound) return 0;
+    return _mixer.playEffect(std::move(sound), loop, pitch, pan, gain);
 }
 
 void SimpleAudioEngine::stopEffect(unsigned soundId) {
@@ -174,7 +206,7 @@ float SimpleAudioEngine::getEffectsVolume() const { return _mixer.getEffectsVolu
 
 void SimpleAudioEngine::preloadEffect(const std::string& path) {
     report("preloadEffect", path);
-    load(path, _effectCache);
+    loadEffect(path);
 }
 
 void SimpleAudioEngine::unloadEffect(const std::string& path) {

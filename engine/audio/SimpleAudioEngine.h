@@ -1,10 +1,14 @@
 #pragma once
 // The game's sound: one background-music channel and any number of effects,
 // with a global volume for each. Paths are relative to the asset root (or
-// absolute) and resolved through FileUtils. Files are decoded once, whole:
-// effects are cached by path until unloaded, music tracks until stopped with
-// releaseData. A missing or undecodable file writes one log line naming it
-// and plays nothing; the call returns normally (playEffect returns 0).
+// absolute) and resolved through FileUtils. Effects are decoded whole, once,
+// on the audio worker thread (preloading hands them over; a first play that
+// finds the sound still decoding starts it when it is ready) and cached by
+// path until unloaded. Music streams: its compressed file is kept (cached
+// until stopped with releaseData) and decoded a little ahead as it plays.
+// A missing file, or one whose header no decoder takes, writes one log line
+// naming it and plays nothing; the call returns normally (playEffect
+// returns 0). A file damaged further in is logged when the worker finds out.
 //
 // Output goes to an SDL audio device opened by the first getInstance(). When
 // none can be opened (no sound card, a CI machine) the engine logs that once
@@ -21,6 +25,8 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/AudioMixer.h"
+#include "audio/AudioWorker.h"
+#include "audio/SoundDecoder.h"
 
 namespace engine {
 
@@ -73,7 +79,14 @@ public:
     // Mixes the next `frames` stereo frames (2 * frames floats, 44100 Hz)
     // into `out`, as the device callback does. With a device open the two
     // share the sounds' positions, so only use this with output disabled.
-    void renderMix(float* out, int frames) { _mixer.render(out, frames); }
+    // It first waits for effects still decoding, so an offline mix (tests,
+    // the headless recorder) is the same on every run.
+    void renderMix(float* out, int frames) {
+        _worker.waitUntilIdle();
+        _mixer.render(out, frames);
+    }
+    // Returns once every effect handed to the worker so far is decoded.
+    void waitForDecoding() { _worker.waitUntilIdle(); }
 
     // Optional record of every call, for tests: `call` is the method name
     // ("playEffect", "playBackgroundMusic", "stopEffect",
@@ -93,8 +106,16 @@ private:
 
     void report(const char* call, const std::string& arg) const;
     void waitForDevice() const;
-    // Decodes or finds a cached buffer; null (after a log line) on failure.
-    audio::PcmPtr load(const std::string& path, std::unordered_map<std::string, audio::PcmPtr>& cache);
+    // The file's bytes and a decoder that took its header; a null decoder
+    // (after a log line) when the file is missing or not a sound.
+    struct OpenedFile {
+        std::string fullPath;
+        audio::SoundBytes bytes;
+        std::unique_ptr<audio::SoundDecoder> decoder;
+    };
+    OpenedFile openFile(const std::string& path, audio::SoundBytes cachedBytes = nullptr);
+    // Finds a cached effect or starts decoding it; null when it cannot play.
+    audio::EffectSoundPtr loadEffect(const std::string& path);
 
     audio::AudioMixer _mixer;
     audio::AudioDevice _device;
@@ -102,11 +123,14 @@ private:
     // can take tens of milliseconds, which the first frame need not wait for.
     // Sounds played meanwhile start in the mixer and are heard once it opens.
     mutable std::thread _opener;
-    std::unordered_map<std::string, audio::PcmPtr> _effectCache;
-    std::unordered_map<std::string, audio::PcmPtr> _musicCache;
+    std::unordered_map<std::string, audio::EffectSoundPtr> _effectCache;
+    // Music files as they are on disk (compressed): decoded as they play.
+    std::unordered_map<std::string, audio::SoundBytes> _musicCache;
     std::string _musicPath;
     bool _musicLoop = false;
     CallObserver _observer;
+    // Last, so it stops first: its jobs and streams point into the members above.
+    audio::AudioWorker _worker;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/WorkCounters.h"
 #include "platform/Image.h"
 #include "renderer/GL.h"
 #include "renderer/Texture2D.h"
@@ -168,6 +169,7 @@ void TextureAtlas::copyCell(const Texture2D* picture, Texture2D* to, int x, int 
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture->getAtlasPage()->getName(), 0);
     glBindTexture(GL_TEXTURE_2D, to->getName());
+    ++workCounters().atlasMoves;
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, picture->getAtlasX() + sx - kBorder,
                         picture->getAtlasY() + sy - kBorder, cellW, cellH);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));

@@ -49,8 +49,8 @@ public:
     size_t getCachedBytes() const;
 
     // Pictures a scene draws in turn with many others, one over the other (a
-    // selection box round each sticker): every atlas page that opens from now
-    // on holds a copy of them (see TextureAtlas::setCompanions), so each
+    // selection box round each sticker): the newest atlas page and every one
+    // that opens from now on hold a copy of them (see TextureAtlas::setCompanions), so each
     // sticker finds its box on its own page and the two batch. An empty list
     // ends it; the scene that set them ends it when it leaves.
     void setPageCompanions(const std::vector<std::string>& paths);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,7 +20,6 @@
 #include <vector>
 
 #include "audio/AudioDecoder.h"
-#include "audio/Mp3Decoder.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -113,6 +113,14 @@ protected:
         writeWav(asset("sound/right.wav"), Tone{.seconds = 0.2, .rightOnly = true});
         writeWav(asset("sound/both.wav"), Tone{.seconds = 0.2});
         std::ofstream(asset("sound/broken.mp3")) << "this is not an mp3 file at all, just some words";
+        // An M4A cut short: its movie box claims 4 KiB the file does not have.
+        std::ofstream(asset("sound/cut.m4a"), std::ios::binary) << std::string(
+                                                                       "\0\0\0\x10"
+                                                                       "ftypM4A \0\0\0\0"
+                                                                       "\0\0\x10\0"
+                                                                       "moov",
+                                                                       24)
+                                                                << std::string(40, '\x55');
         SimpleAudioEngine::setDeviceOutputEnabled(false);
     }
 
@@ -232,6 +240,7 @@ TEST_F(AudioTest, BadFilesGiveOneLineAndNoSound) {
     } cases[] = {
         {"sound/missing.mp3", "sound/missing.mp3"},
         {"sound/broken.mp3", "broken.mp3"},
+        {"sound/cut.m4a", "cut.m4a"},
         {"sound", "sound"},  // a directory, not a file
     };
     for (const Case& c : cases) {
@@ -402,17 +411,17 @@ TEST_F(AudioTest, CallObserverSeesRequestsAndValues) {
 
 bool haveFfmpeg() { return std::system("ffmpeg -version >/dev/null 2>&1") == 0; }
 
-// Counts sign changes on the left channel to estimate the tone's frequency.
+// Counts sign changes on the first channel to estimate the tone's frequency.
 double estimateFrequency(const engine::audio::PcmBuffer& pcm) {
     size_t skip = pcm.frames() / 10;  // encoders fade in and pad the ends
     size_t crossings = 0;
     for (size_t i = skip + 1; i + skip < pcm.frames(); ++i)
-        if ((pcm.sample(2 * i - 2) < 0) != (pcm.sample(2 * i) < 0)) ++crossings;
-    double seconds = static_cast<double>(pcm.frames() - 2 * skip) / kRate;
+        if ((pcm.sample(i - 1, 0) < 0) != (pcm.sample(i, 0) < 0)) ++crossings;
+    double seconds = static_cast<double>(pcm.frames() - 2 * skip) / pcm.rate;
     return crossings / 2.0 / seconds;
 }
 
-TEST_F(AudioTest, DecodesCompressedFilesIntoTheMixFormat) {
+TEST_F(AudioTest, DecodesCompressedFilesAtTheirOwnRateAndChannels) {
     if (!haveFfmpeg()) GTEST_SKIP() << "the ffmpeg command is not installed (scripts/install-deps --assets)";
     struct Case {
         const char* file;
@@ -421,7 +430,6 @@ TEST_F(AudioTest, DecodesCompressedFilesIntoTheMixFormat) {
     } cases[] = {
         {"tone.mp3", "-c:a libmp3lame -b:a 128k", Tone{.seconds = 1.0}},
         {"tone.m4a", "-c:a aac -b:a 128k", Tone{.seconds = 1.0}},
-        {"tone.ogg", "-c:a libvorbis -q:a 4", Tone{.seconds = 1.0}},
         {"mono22k.mp3", "-c:a libmp3lame -b:a 64k", Tone{.rate = 22050, .channels = 1, .seconds = 1.0}},
         {"mono48k.m4a", "-c:a aac -b:a 96k", Tone{.rate = 48000, .channels = 1, .seconds = 1.0, .frequency = 1000}},
         {"plain.wav", nullptr, Tone{.rate = 32000, .seconds = 1.0, .frequency = 600}},
@@ -438,21 +446,25 @@ TEST_F(AudioTest, DecodesCompressedFilesIntoTheMixFormat) {
         std::string error;
         engine::audio::PcmPtr pcm = engine::audio::decodeAudioFile(out, &error);
         ASSERT_TRUE(pcm) << error;
+        EXPECT_EQ(pcm->rate, c.tone.rate) << "kept at the file's rate";
+        EXPECT_EQ(pcm->channels, c.tone.channels) << "mono stays mono";
         // Encoders add a frame or two of padding; the length is the tone's.
         EXPECT_NEAR(pcm->seconds(), c.tone.seconds, 0.08);
         EXPECT_NEAR(estimateFrequency(*pcm), c.tone.frequency, c.tone.frequency * 0.02);
-        float peakL = 0, peakR = 0;
-        for (size_t i = 0; i < pcm->frames(); ++i) {
-            peakL = std::max(peakL, std::fabs(pcm->sample(2 * i)));
-            peakR = std::max(peakR, std::fabs(pcm->sample(2 * i + 1)));
-        }
-        EXPECT_NEAR(peakL, c.tone.amplitude, 0.12);
-        EXPECT_NEAR(peakR, c.tone.amplitude, 0.12) << "mono goes to both sides";
+        float peak = 0;
+        for (size_t i = 0; i < pcm->samples.size(); ++i) peak = std::max(peak, std::fabs(pcm->sample(i)));
+        EXPECT_NEAR(peak, c.tone.amplitude, 0.12);
 
-        // And the engine plays it by its asset path.
+        // The engine plays it by its asset path, on both sides, at its pitch.
         unsigned id = audio()->playEffect(std::string("sound/") + c.file);
         EXPECT_NE(id, 0u);
-        EXPECT_GT(render(0.3).peak(), 0.5f);
+        Mix m = render(0.5);
+        EXPECT_GT(m.peak(0), 0.5f);
+        EXPECT_GT(m.peak(1), 0.5f) << "mono goes to both sides";
+        size_t crossings = 0;
+        for (size_t i = 2 * framesFor(0.1); i + 2 < m.samples.size(); i += 2)
+            if ((m.samples[i] < 0) != (m.samples[i + 2] < 0)) ++crossings;
+        EXPECT_NEAR(crossings / 2.0 / 0.4, c.tone.frequency, c.tone.frequency * 0.03) << "stepped at the mix rate";
         audio()->stopAllEffects();
     }
 }
@@ -482,37 +494,61 @@ TEST_F(AudioTest, DecodesTheContentPackSounds) {
     if (decoded == 0) GTEST_SKIP() << "the content pack has no mp3 or m4a sounds yet";
 }
 
-// The game's MP3s go through libmpg123; FFmpeg (the same file under another
-// name) must hear the same sound: the same length, level and both sides.
-TEST_F(AudioTest, Mp3DecoderAgreesWithFfmpeg) {
+// The pack's MP3s go through libmpg123 and its one M4A through our MP4
+// reader and libfaad2; the ffmpeg command must hear the same sounds: the
+// same rate, channels and length and the same samples, near enough.
+TEST_F(AudioTest, PackDecodersAgreeWithFfmpeg) {
 #ifdef FROSTCUP_SOURCE_ASSETS
-    const fs::path source = fs::path(FROSTCUP_SOURCE_ASSETS) / "sound" / "loading.mp3";
+    const fs::path soundDir = fs::path(FROSTCUP_SOURCE_ASSETS) / "sound";
 #else
-    const fs::path source;
+    const fs::path soundDir;
 #endif
     std::error_code ec;
-    if (source.empty() || !fs::is_regular_file(source, ec)) GTEST_SKIP() << "no content pack sounds";
+    if (soundDir.empty() || !fs::is_directory(soundDir, ec)) GTEST_SKIP() << "no content pack sounds";
+    if (!haveFfmpeg()) GTEST_SKIP() << "the ffmpeg command is not installed (scripts/install-deps --assets)";
+    struct Case {
+        const char* file;
+        double frames;  // expected length; 0: not checked
+        double lengthTolerance;
+    } cases[] = {
+        {"loading.mp3", 0, 1152},  // within one MP3 frame
+        // 1.95 s at 44100 Hz, as its edit list says (the 1024-frame encoder
+        // delay cut); the ffmpeg command leaves the last frame's padding on.
+        {"pour_slushy.m4a", 85995, 1024},
+    };
     frosttest::TempDir dir;
-    const std::string copy = dir.file("loading.mpga");  // not ".mp3": FFmpeg decodes it
-    fs::copy_file(source, copy);
-    std::string error;
-    engine::audio::PcmPtr mpg123 = engine::audio::decodeMp3File(source.string());
-    ASSERT_TRUE(mpg123) << "libmpg123 refused the game's own jingle";
-    engine::audio::PcmPtr ffmpeg = engine::audio::decodeAudioFile(copy, &error);
-    ASSERT_TRUE(ffmpeg) << error;
-    // Within one MP3 frame (1152 samples) of each other.
-    EXPECT_NEAR(static_cast<double>(mpg123->frames()), static_cast<double>(ffmpeg->frames()), 1152);
-    const size_t n = std::min(mpg123->samples.size(), ffmpeg->samples.size());
-    double energy = 0, difference = 0, sides = 0;
-    for (size_t i = 0; i < n; ++i) {
-        energy += mpg123->sample(i) * mpg123->sample(i);
-        const double d = mpg123->sample(i) - ffmpeg->sample(i);
-        difference += d * d;
-        if (i % 2 == 0) sides += std::fabs(mpg123->sample(i) - mpg123->sample(i + 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path source = soundDir / c.file;
+        std::string error;
+        engine::audio::PcmPtr ours = engine::audio::decodeAudioFile(source.string(), &error);
+        ASSERT_TRUE(ours) << error;
+        const std::string raw = dir.file(std::string(c.file) + ".raw");
+        const std::string cmd = "ffmpeg -nostdin -loglevel error -y -i '" + source.string() + "' -f s16le -ac " +
+                                std::to_string(ours->channels) + " -ar " + std::to_string(ours->rate) + " '" + raw +
+                                "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(raw, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> theirs(bytes.size() / 2);
+        std::memcpy(theirs.data(), bytes.data(), theirs.size() * 2);
+        const double theirFrames = static_cast<double>(theirs.size()) / ours->channels;
+        EXPECT_EQ(ours->rate, 44100);
+        EXPECT_EQ(ours->channels, 1) << "the pack's sounds are mono";
+        EXPECT_NEAR(static_cast<double>(ours->frames()), theirFrames, c.lengthTolerance);
+        if (c.frames > 0) {
+            EXPECT_EQ(static_cast<double>(ours->frames()), c.frames);
+        }
+        const size_t n = std::min(ours->samples.size(), theirs.size());
+        double energy = 0, difference = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double a = ours->sample(i), b = theirs[i] * engine::audio::PcmBuffer::kScale;
+            energy += a * a;
+            difference += (a - b) * (a - b);
+        }
+        ASSERT_GT(energy, 0);
+        EXPECT_LT(difference / energy, 1e-3) << "the two decoders hear different sounds";
     }
-    ASSERT_GT(energy, 0);
-    EXPECT_LT(difference / energy, 1e-3) << "the two decoders hear different sounds";
-    EXPECT_EQ(sides, 0) << "a mono file plays the same on both sides";
 }
 
 // ---- SDL output ----

@@ -7,9 +7,12 @@
 // scene on the way. Each frame counts towards the scene it drew: the root
 // layer's name, "fade A > B" while a fade runs (it draws the scene leaving,
 // then the one coming) and "+ dialog" while a dialog is open. Printed per
-// scene: the most and the median draw calls of its frames, and with
-// --lists the draw list of its worst frame (which textures alternate).
-// Options: --size=WxH, --lists, --no-atlas.
+// scene: the most and the median draw calls of its frames and the most atlas
+// pages alive in them, and with --lists the draw list of its worst frame
+// (which textures alternate). --pace=S adds the decoration's
+// items one every S seconds (0.3 by default, a child's pace; 0.1 a quick one,
+// so up to ten new items show their boxes at once).
+// Options: --size=WxH, --lists, --no-atlas, --pace=S.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,7 @@ namespace {
 struct Stage {
     std::vector<unsigned> calls;  // per frame
     unsigned maxQuads = 0;
+    size_t maxPages = 0;
     std::string worstList;
 };
 
@@ -165,6 +169,7 @@ private:
             s.worstList = r->describeDrawList();
         s.calls.push_back(calls);
         s.maxQuads = std::max(s.maxQuads, r->getDrawnQuads());
+        s.maxPages = std::max(s.maxPages, Director::getInstance()->getTextureCache()->getAtlas().getPageCount());
     }
 
     frosttest::GameHarness& _game;
@@ -174,9 +179,9 @@ private:
     int _frame = 0;
 };
 
-// Forty items added as a quick child would: one every 0.3 s, each at its
-// own place and turn (a new item shows its box and buttons for a second).
-void decorateWith40Items(frosttest::GameHarness& game, Road& road) {
+// Forty items added one every `pace` seconds, each at its own place and turn
+// (a new item shows its box and buttons for a second).
+void decorateWith40Items(frosttest::GameHarness& game, Road& road, float pace) {
     auto* layer = dynamic_cast<DecorationLayer*>(frosttest::rootLayer(game.runningScene()));
     if (!layer) {
         std::fprintf(stderr, "road: no decoration scene\n");
@@ -191,7 +196,7 @@ void decorateWith40Items(frosttest::GameHarness& game, Road& road) {
         item->setPosition(item->getPosition() +
                           Vec2(static_cast<float>((i * 37) % 300 - 150), static_cast<float>((i * 53) % 400 - 200)));
         item->setRotation(static_cast<float>(i * 23 % 360));
-        road.seconds(0.3f);
+        road.seconds(pace);
     }
 }
 
@@ -200,9 +205,11 @@ void decorateWith40Items(frosttest::GameHarness& game, Road& road) {
 int main(int argc, char** argv) {
     int width = 640, height = 960;
     bool lists = false, atlas = true;
+    float pace = 0.3f;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (std::sscanf(argv[i], "--size=%dx%d", &width, &height) == 2) continue;
+        if (std::sscanf(argv[i], "--pace=%f", &pace) == 1) continue;
         if (a == "--lists") lists = true;
         else if (a == "--no-atlas") atlas = false;
     }
@@ -266,7 +273,7 @@ int main(int argc, char** argv) {
     road.seconds(2.5f);
     road.backDialog();
     road.label("adding items");
-    decorateWith40Items(game, road);
+    decorateWith40Items(game, road, std::max(pace, 1.0f / 60));
     road.label("40 items");
     road.seconds(1.2f);
     road.drag(363, 400, 300, 330, 0.4f);  // the newest item moved: its box and buttons show
@@ -314,22 +321,28 @@ int main(int argc, char** argv) {
     road.key(static_cast<int>(KeyCode::KEY_BACK));
     road.seconds(1.0f);
 
-    std::printf("draw calls per frame along the road at %dx%d%s\n", width, height, atlas ? "" : ", no atlas");
-    std::printf("%-52s %6s %7s %6s %7s\n", "scene", "most", "median", "quads", "frames");
+    std::printf("draw calls per frame along the road at %dx%d%s, decoration items every %.2f s\n", width, height,
+                atlas ? "" : ", no atlas", static_cast<double>(pace));
+    std::printf("%-52s %6s %7s %6s %7s %6s\n", "scene", "most", "median", "quads", "frames", "pages");
     unsigned worst = 0;
+    size_t mostPages = 0;
     std::string worstName;
     for (const std::string& name : road.order()) {
         const Stage& s = road.stages().at(name);
         std::vector<unsigned> calls = s.calls;
         std::sort(calls.begin(), calls.end());
         const unsigned most = calls.back(), median = calls[calls.size() / 2];
-        std::printf("%-52s %6u %7u %6u %7zu\n", name.c_str(), most, median, s.maxQuads, calls.size());
+        std::printf("%-52s %6u %7u %6u %7zu %6zu\n", name.c_str(), most, median, s.maxQuads, calls.size(), s.maxPages);
+        mostPages = std::max(mostPages, s.maxPages);
         if (most > worst) {
             worst = most;
             worstName = name;
         }
     }
-    std::printf("most: %u draw calls (%s)\n", worst, worstName.c_str());
+    std::printf("most: %u draw calls (%s); atlas pages: at most %zu at once (%.0f MiB), %zu at the end\n", worst,
+                worstName.c_str(), mostPages,
+                static_cast<double>(mostPages) * TextureAtlas::kPageSize * TextureAtlas::kPageSize * 4 / (1 << 20),
+                Director::getInstance()->getTextureCache()->getAtlas().getPageCount());
     if (lists)
         for (const std::string& name : road.order())
             std::printf("\nworst frame of %s:\n%s", name.c_str(), road.stages().at(name).worstList.c_str());

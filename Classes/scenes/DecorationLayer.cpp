@@ -92,6 +92,8 @@ bool DecorationLayer::init() {
     if (!BaseLayer::init()) return false;
     setName("DecorationLayer");
     GameController* controller = GameController::getInstance();
+    // Before the scene's pictures load: their pages get the copies.
+    keepBoxesBesideItems();
 
     bgSprite = Sprite::create(kDefaultBackground);
     if (!bgSprite) bgSprite = Sprite::create();
@@ -108,6 +110,24 @@ bool DecorationLayer::init() {
     showCupAndJuice();
     showNextBtn();
     return true;
+}
+
+void DecorationLayer::keepBoxesBesideItems() {
+    // A new item shows its box and buttons over the items below it: every
+    // atlas page the scene's pictures go into keeps a copy of them, so an
+    // item draws with its box from one page instead of splitting the batch.
+    textures()->setPageCompanions(
+        {FillMaterialModel::kBoxImage, FillMaterialModel::kCloseImage, FillMaterialModel::kZoomImage});
+}
+
+void DecorationLayer::onEnter() {
+    BaseLayer::onEnter();
+    keepBoxesBesideItems();  // again after a scene pushed over this one
+}
+
+void DecorationLayer::onExit() {
+    BaseLayer::onExit();
+    textures()->setPageCompanions({});
 }
 
 void DecorationLayer::onEnterTransitionDidFinish() {
@@ -535,4 +555,8 @@ void DecorationLayer::captureLayer(Layer* layer, const char* name) {
     if (!queued) logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", name);
 }
 
-void DecorationLayer::loadingLayerClosedCallBack() { GameController::getInstance()->enterDecorationShareScene(); }
+void DecorationLayer::loadingLayerClosedCallBack() {
+    // The boxes are hidden for good: the share scene's pages need no copies of them.
+    textures()->setPageCompanions({});
+    GameController::getInstance()->enterDecorationShareScene();
+}

@@ -56,6 +56,9 @@ public:
     ENGINE_CREATE_FUNC(DecorationLayer);
 
     bool init() override;
+    void onEnter() override;
+    // Lets go of the copies of the items' box pictures (see keepBoxesBesideItems).
+    void onExit() override;
     void onEnterTransitionDidFinish() override;
     // What a category's tap shows (the board, its reset button, the icons of
     // every category) and a placed decoration's box and buttons, full paths.
@@ -102,6 +105,8 @@ public:
     ImageLoadJobPtr getBackgroundJob() const { return backgroundJob; }
 
 private:
+    // The items' box and button pictures go with every atlas page (see TextureCache::setPageCompanions).
+    void keepBoxesBesideItems();
     void addFrontAndBehind();
     void openSceneDialog(const char* text, DialogType type, int tag);
     void closeSceneDialog();

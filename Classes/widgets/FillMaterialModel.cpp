@@ -21,7 +21,11 @@ namespace {
 const char* const kTag = "FillMaterialModel";
 const char* const kHideKey = "FillMaterialModel.hideTips";
 
-Texture2D* loadTexture(const char* path) { return Director::getInstance()->getTextureCache()->addImage(path); }
+// The picture from the atlas page of the item's own picture where the page
+// holds a copy of it (see DecorationLayer::init): the item then draws in one batch.
+Texture2D* loadBeside(const char* path, const Sprite* content) {
+    return Director::getInstance()->getTextureCache()->addImageBeside(path, content ? content->getTexture() : nullptr);
+}
 
 }  // namespace
 
@@ -70,7 +74,7 @@ bool FillMaterialModel::initWithTexture(Texture2D* texture) {
 
 bool FillMaterialModel::build(Sprite* content) {
     // Qualified: the sprite's own set-up, not this class's initWithTexture.
-    Texture2D* box = loadTexture(kBoxImage);
+    Texture2D* box = loadBeside(kBoxImage, content);
     if (!box || !Sprite::initWithTexture(box)) return false;
 
     touchListener = EventListenerTouchOneByOne::create();
@@ -83,8 +87,10 @@ bool FillMaterialModel::build(Sprite* content) {
 
     closeButton = SpriteButton::create(
         kCloseImage, [this](Ref* sender) { deleteSelf(sender); }, true, true);
-    zoomHandle = Sprite::create(kZoomImage);
+    Texture2D* zoom = loadBeside(kZoomImage, content);
+    zoomHandle = zoom ? Sprite::createWithTexture(zoom) : nullptr;
     if (!closeButton || !zoomHandle) return false;
+    if (Texture2D* close = loadBeside(kCloseImage, content)) closeButton->setTexture(close);
     contentSprite = content;
 
     const Size box_size = getContentSize();
@@ -130,7 +136,10 @@ void FillMaterialModel::updateTipsFrameStatus(float) { hiddenTipsFrame(); }
 void FillMaterialModel::showTips() {
     if (closeButton) closeButton->setVisible(true);
     if (zoomHandle) zoomHandle->setVisible(true);
-    setSpriteFrame(kBoxImage);
+    if (Texture2D* box = loadBeside(kBoxImage, contentSprite)) {
+        setTexture(box);
+        setTextureRect(Rect(Vec2(), box->getContentSize()));
+    }
     isTipsShown = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/WorkCounters.h"
@@ -14,7 +15,11 @@
 namespace engine {
 
 TextureAtlas::~TextureAtlas() {
-    for (Page& p : _pages) p.texture->release();
+    for (Page& p : _pages) {
+        releaseCopies(p);
+        p.texture->release();
+    }
+    for (Texture2D* c : _companions) c->release();
 }
 
 bool TextureAtlas::accepts(int width, int height) {
@@ -35,7 +40,18 @@ bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
             s.x += w;
             return true;
         }
-    if (page.nextY + h > kPageSize) return false;
+    if (page.nextY + h > kPageSize) {
+        // No room for a new shelf: the lowest shelf it fits on, however much
+        // of its height it leaves empty, rather than a new page.
+        Shelf* best = nullptr;
+        for (Shelf& s : page.shelves)
+            if (h <= s.height && s.x + w <= kPageSize && (!best || s.height < best->height)) best = &s;
+        if (!best) return false;
+        x = best->x;
+        y = best->y;
+        best->x += w;
+        return true;
+    }
     page.shelves.push_back({page.nextY, h, w});
     x = 0;
     y = page.nextY;
@@ -51,8 +67,9 @@ TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y
         return nullptr;
     }
     tex->setPath("atlas page");
-    _pages.push_back(Page{tex, {}, 0});
-    place(_pages.back(), w, h, x, y);
+    _pages.push_back(Page{tex, {}, 0, {}});
+    addCompanionCopies(_pages.back());
+    if (!place(_pages.back(), w, h, x, y)) return nullptr;
     return &_pages.back();
 }
 
@@ -114,18 +131,23 @@ bool TextureAtlas::compactSome(const std::vector<Texture2D*>& pictures, int maxM
     while (!_compacting.empty()) {
         const Texture2D* page = _compacting.front();
         // A page purged since is no longer one of ours.
-        const bool present =
-            std::any_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture == page; });
+        auto it = std::find_if(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture == page; });
         std::vector<Texture2D*> onPage;
         long used = 0;
-        if (present)
+        bool done = it == _pages.end();
+        if (!done) {
             for (Texture2D* p : pictures)
                 if (p->getAtlasPage() == page) {
                     onPage.push_back(p);
                     used += cellArea(p);
                 }
-        bool done = onPage.empty() || used * 3 > kPageArea ||
-                    static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1;  // held elsewhere too
+            // Held elsewhere too (its companion copies count as the atlas's
+            // own while nobody else draws them).
+            const bool copiesUnused = std::all_of(it->copies.begin(), it->copies.end(),
+                                                  [](const Copy& c) { return c.copy->getReferenceCount() == 1; });
+            done = onPage.empty() || used * 3 > kPageArea || !copiesUnused ||
+                   static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1 + it->copies.size();
+        }
         for (size_t i = 0; !done && i < onPage.size(); ++i) {
             if (moves == maxMoves) {
                 purgeEmptyPages();
@@ -152,13 +174,23 @@ bool TextureAtlas::move(Texture2D* picture) {
     if (!newest) return false;
     Texture2D* to = newest->texture;
     if (to == from) return true;
+    copyCell(picture, to, x, y);
+    picture->moveToAtlasPage(to, x + kBorder - sx, y + kBorder - sy);
+    return true;
+}
+
+void TextureAtlas::copyCell(const Texture2D* picture, Texture2D* to, int x, int y) {
+    const Rect stored = picture->getStoredRect();
+    const int sx = static_cast<int>(stored.origin.x), sy = static_cast<int>(stored.origin.y);
+    const int cellW = static_cast<int>(stored.size.width) + 2 * kBorder;
+    const int cellH = static_cast<int>(stored.size.height) + 2 * kBorder;
     // Page to page on the GPU: the old page as the read framebuffer.
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->getName(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture->getAtlasPage()->getName(), 0);
     glBindTexture(GL_TEXTURE_2D, to->getName());
     ++workCounters().atlasMoves;
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, picture->getAtlasX() + sx - kBorder,
@@ -166,8 +198,90 @@ bool TextureAtlas::move(Texture2D* picture) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glDeleteFramebuffers(1, &fbo);
     CHECK_GL_ERROR();
-    picture->moveToAtlasPage(to, x + kBorder - sx, y + kBorder - sy);
-    return true;
+}
+
+void TextureAtlas::setCompanions(const std::vector<Texture2D*>& pictures) {
+    std::vector<Texture2D*> packed;
+    for (Texture2D* p : pictures)
+        if (p && p->getAtlasPage() && std::find(packed.begin(), packed.end(), p) == packed.end()) packed.push_back(p);
+    if (packed == _companions) return;
+    // The copies of the set before go (those still drawn stay with their
+    // users), and with them the pages kept only for them.
+    for (Page& page : _pages) releaseCopies(page);
+    for (Texture2D* c : packed) c->retain();
+    for (Texture2D* c : _companions) c->release();
+    _companions = std::move(packed);
+    purgeEmptyPages();
+    // The newest page still takes pictures: it gets copies too, unless it
+    // holds the companions themselves.
+    if (_pages.empty() || _companions.empty()) return;
+    const Texture2D* newest = _pages.back().texture;
+    if (std::any_of(_companions.begin(), _companions.end(),
+                    [newest](const Texture2D* c) { return c->getAtlasPage() != newest; }))
+        addCompanionCopies(_pages.back());
+}
+
+void TextureAtlas::addCompanionCopies(Page& page) {
+    if (_companions.empty()) return;
+    // One block for all of them, so they take one place on one shelf: the
+    // tallest first, the others in columns beside it, each column as tall.
+    struct Spot {
+        Texture2D* picture;
+        int x, y, w, h;
+    };
+    std::vector<Spot> spots;
+    for (Texture2D* c : _companions) {
+        const Rect stored = c->getStoredRect();
+        spots.push_back({c, 0, 0, static_cast<int>(stored.size.width) + 2 * kBorder,
+                         static_cast<int>(stored.size.height) + 2 * kBorder});
+    }
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.h > b.h; });
+    const int blockH = spots.front().h;
+    int blockW = 0, columnX = 0, columnW = 0, y = 0;
+    for (Spot& s : spots) {
+        if (y > 0 && y + s.h > blockH) {  // the column is full: the next one
+            columnX += columnW;
+            columnW = 0;
+            y = 0;
+        }
+        s.x = columnX;
+        s.y = y;
+        y += s.h;
+        columnW = std::max(columnW, s.w);
+        blockW = std::max(blockW, columnX + columnW);
+    }
+    int x = 0, top = 0;
+    if (blockW > kPageSize || !place(page, blockW, blockH, x, top)) return;
+    for (const Spot& s : spots) {
+        const Rect stored = s.picture->getStoredRect();
+        copyCell(s.picture, page.texture, x + s.x, top + s.y);
+        auto* copy = new Texture2D();
+        copy->initAsTrimmedRegion(page.texture, x + s.x + kBorder, top + s.y + kBorder, s.picture->getPixelsWide(),
+                                  s.picture->getPixelsHigh(), stored);
+        copy->setPath(s.picture->getPath());
+        page.copies.push_back({s.picture, copy});
+    }
+}
+
+Texture2D* TextureAtlas::companionOn(Texture2D* companion, const Texture2D* page) const {
+    if (!companion || !page || companion->getAtlasPage() == page) return companion;
+    for (const Page& p : _pages)
+        if (p.texture == page)
+            for (const Copy& c : p.copies)
+                if (c.of == companion) return c.copy;
+    return companion;
+}
+
+bool TextureAtlas::isUsed(const Page& page) {
+    for (const Copy& c : page.copies)
+        if (c.copy->getReferenceCount() > 1) return true;
+    return static_cast<size_t>(page.texture->getReferenceCount()) > 1 + page.copies.size();
+}
+
+void TextureAtlas::releaseCopies(Page& page) {
+    // A copy someone still draws lives on with them (and keeps the page).
+    for (Copy& c : page.copies) c.copy->release();
+    page.copies.clear();
 }
 
 TextureAtlas::Cell TextureAtlas::prepare(const Image& image) {
@@ -240,7 +354,8 @@ Texture2D* TextureAtlas::pack(const Image& image) {
 
 void TextureAtlas::purgeEmptyPages() {
     for (auto it = _pages.begin(); it != _pages.end();) {
-        if (it->texture->getReferenceCount() == 1) {
+        if (!isUsed(*it)) {
+            releaseCopies(*it);
             it->texture->release();
             it = _pages.erase(it);
         } else {

@@ -59,16 +59,32 @@ public:
     void beginCompaction();
     bool compactSome(const std::vector<Texture2D*>& pictures, int maxMoves);
 
+    // Companions: packed pictures that a scene draws in turn with many
+    // others, one over the other (a selection box round each sticker). The
+    // newest page (unless it holds them) and every page that opens while
+    // they are set get a copy of each, so a sticker and its box can come
+    // from one page and batch. Another list (an empty one) lets go of the
+    // copies; those still drawn stay until their last user. Pictures that
+    // are not packed are left out.
+    void setCompanions(const std::vector<Texture2D*>& pictures);
+    // The copy of a companion on that page, else the companion itself.
+    Texture2D* companionOn(Texture2D* companion, const Texture2D* page) const;
+
     size_t getPageCount() const { return _pages.size(); }
 
 private:
     struct Shelf {
         int y, height, x;
     };
+    struct Copy {
+        Texture2D* of;    // the companion (held in _companions while set)
+        Texture2D* copy;  // retained
+    };
     struct Page {
         Texture2D* texture = nullptr;  // retained
         std::vector<Shelf> shelves;
         int nextY = 0;
+        std::vector<Copy> copies;
     };
     // Finds room for a w x h cell (border included) in a page.
     static bool place(Page& page, int w, int h, int& x, int& y);
@@ -78,8 +94,17 @@ private:
     // Copies a picture with its border into the newest page (a new one when
     // it is full) and points the picture there.
     bool move(Texture2D* picture);
+    // Copies a packed picture's cell (its stored part and border) to (x, y)
+    // of another page, on the GPU.
+    static void copyCell(const Texture2D* picture, Texture2D* to, int x, int y);
+    // Gives a page that has just opened its copies of the companions.
+    void addCompanionCopies(Page& page);
+    // Whether anyone besides the atlas holds a page or its copies.
+    static bool isUsed(const Page& page);
+    static void releaseCopies(Page& page);
     std::vector<Page> _pages;
     std::vector<const Texture2D*> _compacting;  // pages still to compact (weak: checked against _pages)
+    std::vector<Texture2D*> _companions;        // retained
 };
 
 }  // namespace engine

@@ -170,6 +170,19 @@ void TextureCache::removeAllTextures() {
     _atlas.purgeEmptyPages();
 }
 
+void TextureCache::setPageCompanions(const std::vector<std::string>& paths) {
+    std::vector<Texture2D*> pictures;
+    if (_atlasEnabled)
+        for (const std::string& path : paths)
+            if (Texture2D* tex = addImage(path)) pictures.push_back(tex);
+    _atlas.setCompanions(pictures);
+}
+
+Texture2D* TextureCache::addImageBeside(const std::string& path, const Texture2D* neighbour) {
+    Texture2D* tex = addImage(path);
+    return neighbour ? _atlas.companionOn(tex, neighbour->getAtlasPage()) : tex;
+}
+
 size_t TextureCache::getCachedBytes() const {
     size_t bytes = 0;
     for (auto& [key, tex] : _textures) bytes += static_cast<size_t>(tex->getPixelsWide()) * tex->getPixelsHigh() * 4;

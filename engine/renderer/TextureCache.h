@@ -3,6 +3,7 @@
 // caller chose for a texture made from an in-memory image.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Ref.h"
 #include "renderer/TextureAtlas.h"
@@ -97,6 +98,15 @@ public:
     // texture of a screen's size or one new atlas page, about 2 ms on this
     // machine, and some copying into storage that is already there.
     static constexpr uint64_t kUploadPixelsPerFrame = 12u << 20;
+    // Pictures a scene draws in turn with many others, one over the other (a
+    // selection box round each sticker): the newest atlas page and every one
+    // that opens from now on hold a copy of them (see TextureAtlas::setCompanions), so each
+    // sticker finds its box on its own page and the two batch. An empty list
+    // ends it; the scene that set them ends it when it leaves.
+    void setPageCompanions(const std::vector<std::string>& paths);
+    // The picture of `path` (as addImage loads it), taken from the atlas page
+    // of `neighbour` when a companion copy of it is there.
+    Texture2D* addImageBeside(const std::string& path, const Texture2D* neighbour);
 
     void setAtlasEnabled(bool on) { _atlasEnabled = on; }
     bool isAtlasEnabled() const { return _atlasEnabled; }

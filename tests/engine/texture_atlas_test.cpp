@@ -212,6 +212,45 @@ TEST_F(TextureAtlasTest, CompactionAfterASceneChangeMovesAFewPicturesAtATime) {
     EXPECT_LE(worst, 2) << "the moved pictures draw the same pixels";
 }
 
+TEST_F(TextureAtlasTest, APictureTooTallForANewShelfGoesBesideTallerOnesInsteadOfOnANewPage) {
+    // Nine 300 x 300 fillers: three shelves of three, 112 pixels left under
+    // them and beside each shelf.
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "filler" + std::to_string(i) + ".png";
+        writePicture(name, 300, 300,
+                     [i](int x, int y) { return Color4B(uint8_t(i * 20), uint8_t(x), uint8_t(y), 255); });
+        ASSERT_NE(cache()->addImage(env.dir().file(name)), nullptr);
+    }
+    ASSERT_EQ(cache()->getAtlas().getPageCount(), 1u);
+    writePicture("narrow.png", 100, 150, [](int x, int y) {
+        return Color4B(uint8_t(x * 2), uint8_t(y), (x / 5 + y / 5) % 2 ? 255 : 0, uint8_t(x % 7 ? 255 : 90));
+    });
+    const std::string narrow = env.dir().file("narrow.png");
+    auto show = [&] {
+        scene->removeAllChildren();
+        Sprite* s = Sprite::create(narrow);
+        s->setPosition(80, 80);
+        s->setScale(0.9f);
+        s->setRotation(9);
+        scene->addChild(s);
+        return draw();
+    };
+    const std::vector<uint8_t> packed = show();
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u) << "a second page opened for it";
+    EXPECT_EQ(cache()->getTextureForKey(narrow)->getName(),
+              cache()->getTextureForKey(env.dir().file("filler0.png"))->getName());
+
+    scene->removeAllChildren();
+    cache()->removeAllTextures();
+    cache()->setAtlasEnabled(false);
+    const std::vector<uint8_t> own = show();
+    ASSERT_EQ(own.size(), packed.size());
+    int worst = 0;
+    for (size_t i = 0; i < own.size(); ++i) worst = std::max(worst, std::abs(own[i] - packed[i]));
+    EXPECT_LE(worst, 2) << "its neighbours on the shelf show at its edges";
+    cache()->setAtlasEnabled(true);
+}
+
 TEST_F(TextureAtlasTest, NearestFilteringOrASamplerGivesThePictureATextureOfItsOwn) {
     Sprite* s = Sprite::create(env.dir().file("stripes.png"));
     s->setPosition(80, 80);

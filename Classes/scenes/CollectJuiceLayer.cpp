@@ -242,14 +242,21 @@ void CollectJuiceLayer::dropDecodedChurnFrames(int machineIndex) {
 }
 
 void CollectJuiceLayer::collectChurnDecodes() {
+    // About one machine's frames a frame: the scene's entry decodes several
+    // machines' frames at once, and packing them all in one frame stalls it.
+    constexpr int kUploadsPerFrame = 4;
     TextureCache* cache = Director::getInstance()->getTextureCache();
-    for (auto it = churnDecodes.begin(); it != churnDecodes.end();) {
+    int uploads = 0;
+    for (auto it = churnDecodes.begin(); it != churnDecodes.end() && uploads < kUploadsPerFrame;) {
         if (!it->second->done()) {
             ++it;
             continue;
         }
         RefPtr<Image> image = it->second->take();
-        if (image) cache->addDecodedFile(image.get(), it->first);
+        if (image) {
+            cache->addDecodedFile(image.get(), it->first);
+            ++uploads;
+        }
         it = churnDecodes.erase(it);
     }
 }

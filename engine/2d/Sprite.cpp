@@ -136,8 +136,11 @@ void Sprite::updateTexCoords() {
         _u0 = _v0 = _u1 = _v1 = 0;
         return;
     }
-    // v = 0 is the picture's top row.
     _uvPlacement = _texture->getPlacement();
+    // A picture still loading has no place yet: its coordinates are made
+    // when it is drawn (its placement changes once it is in).
+    if (_texture->isPending()) return;
+    // v = 0 is the picture's top row.
     _u0 = _texture->texU(_rect.origin.x);
     _u1 = _texture->texU(_rect.origin.x + _rect.size.width);
     _v0 = _texture->texV(_rect.origin.y);                      // top

@@ -4,6 +4,7 @@
 #include "actions/ActionInterval.h"
 #include "base/Director.h"
 #include "event/EventDispatcher.h"
+#include "renderer/TextureCache.h"
 
 namespace engine {
 
@@ -96,9 +97,22 @@ void TransitionFade::onEnter() {
     _inScene->setVisible(false);
     _curtain = LayerColor::create(Color4B(_color, 0));
     addChild(_curtain, 2);
-    _curtain->runAction(Sequence::create(FadeIn::create(_duration / 2), CallFunc::create([this] { hideOutShowIn(); }),
-                                         FadeOut::create(_duration / 2), CallFunc::create([this] { finish(); }),
-                                         nullptr));
+    _curtain->runAction(
+        Sequence::create(FadeIn::create(_duration / 2), CallFunc::create([this] { midpoint(); }), nullptr));
+}
+
+void TransitionFade::midpoint() {
+    const TextureCache* cache = Director::getInstance()->getTextureCache();
+    const bool loading = cache && cache->getPendingLoadCount() > 0;
+    if (loading && _heldFrames < kMaxHeldFrames) {
+        // The director uploads some of them each frame; look again next frame.
+        if (_heldFrames++ == 0) schedule([this](float) { midpoint(); }, "pictures loading");
+        return;
+    }
+    if (_heldFrames > 0) unschedule("pictures loading");
+    hideOutShowIn();
+    _curtain->runAction(
+        Sequence::create(FadeOut::create(_duration / 2), CallFunc::create([this] { finish(); }), nullptr));
 }
 
 void TransitionFade::onExit() {

@@ -36,16 +36,24 @@ protected:
 };
 
 // Fades the outgoing scene to a colour (black by default) in half the
-// duration, then the incoming scene up from it in the other half.
+// duration, then the incoming scene up from it in the other half. At the
+// midpoint the colour holds until the pictures still loading are in (the
+// incoming scene's, asked for while it was built), at most kMaxHeldFrames.
 class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene);
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
     void onEnter() override;
     void onExit() override;
+    static constexpr int kMaxHeldFrames = 60;
+    // Frames the colour was held at the midpoint (diagnostics, tests).
+    int getHeldFrames() const { return _heldFrames; }
 
 private:
+    // The curtain is up: show the incoming scene once its pictures are in.
+    void midpoint();
     Color3B _color;
+    int _heldFrames = 0;
     LayerColor* _curtain = nullptr;
 };
 

@@ -94,12 +94,15 @@ void Director::setOpenGLView(GLView* view) {
         _renderer->initGL();
         _glReady = true;
     }
+    // What the game loads in answer to input is decoded off the main thread.
     EventDispatcher* dispatcher = _eventDispatcher;
-    _view->setTouchSink([dispatcher](TouchPhase phase, const std::vector<Touch*>& touches) {
+    _view->setTouchSink([this, dispatcher](TouchPhase phase, const std::vector<Touch*>& touches) {
+        TextureCache::DeferredLoads deferred(_textureCache, true);
         EventTouch event(phase, touches);
         dispatcher->dispatchTouchEvent(&event);
     });
-    _view->setKeySink([dispatcher](KeyCode code, bool pressed) {
+    _view->setKeySink([this, dispatcher](KeyCode code, bool pressed) {
+        TextureCache::DeferredLoads deferred(_textureCache, true);
         EventKeyboard event(code, pressed);
         dispatcher->dispatchKeyboardEvent(&event);
     });
@@ -274,7 +277,10 @@ void Director::mainLoop() {
     _lastFrame = now;
     // A stall (debugger, window drag) must not fast-forward the game.
     dt = std::clamp(dt, 0.0f, 0.25f);
+    // A real clock: a picture not decoded yet is uploaded a frame later.
+    _textureCache->setWaitsForDecodes(false);
     mainLoop(dt);
+    _textureCache->setWaitsForDecodes(true);
 }
 
 void Director::mainLoop(float dt) {
@@ -294,17 +300,25 @@ void Director::mainLoop(float dt) {
         // The pictures of the scene that left, unless the scenes now on the
         // stage (or stacked below) use them too.
         _sceneLeft = false;
-        _textureCache->removeUnusedTextures();
+        _textureCache->removeUnusedTextures(false);
     } else {
         _textureCache->removeUnusedLargeTextures(TextureCache::kLargeTextureBytes);
+        _textureCache->compactSome(TextureCache::kAtlasMovesPerFrame);
     }
 }
 
 void Director::drawScene() {
-    if (_nextScene) setNextScene();
-    if (!_paused) {
-        _scheduler->update(_deltaTime);
-        _totalTime += _deltaTime;
+    // The pictures asked for in earlier frames go up a few at a time; the
+    // ones this frame asks for are decoded meanwhile. A picture drawn before
+    // its turn finishes loading there (see Texture2D).
+    _textureCache->uploadPendingTextures(TextureCache::kUploadPixelsPerFrame);
+    {
+        TextureCache::DeferredLoads deferred(_textureCache);
+        if (_nextScene) setNextScene();
+        if (!_paused) {
+            _scheduler->update(_deltaTime);
+            _totalTime += _deltaTime;
+        }
     }
     if (_drawingEnabled) renderFrame();
     ++_totalFrames;

@@ -1,5 +1,5 @@
 #pragma once
-// Decodes one picture file on a thread of its own, so a large picture the
+// Decodes one picture file on the shared worker pool, so a large picture the
 // player asked for (a scene background) costs the main thread its upload
 // only. The main thread polls done() each frame and then takes the image;
 // nothing is kept once it has been taken (or the job is dropped).
@@ -32,7 +32,8 @@ public:
     RefPtr<Image> take();
     // Blocks until done() (tests).
     void wait() const;
-    // Blocks until no job's worker runs (before the file system goes away).
+    // Blocks until the worker pool is idle: no job, and no texture cache
+    // decode either, runs (before the file system goes away).
     static void waitAll();
 
 private:

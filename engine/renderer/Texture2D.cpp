@@ -8,13 +8,13 @@
 #include "base/WorkCounters.h"
 #include "platform/Image.h"
 #include "renderer/GL.h"
+#include "renderer/TextureLoader.h"
 
 namespace engine {
 
-namespace {
-// Whether every pixel's alpha is 255; stops at the first that is not (most
-// pictures have a transparent corner in their first row), two pixels a step.
-bool allOpaque(const uint8_t* rgba, size_t pixels) {
+// Stops at the first pixel that is not opaque (most pictures have a
+// transparent corner in their first row), two pixels a step.
+bool Texture2D::allOpaque(const uint8_t* rgba, size_t pixels) {
     const uint8_t alphaBytes[8] = {0, 0, 0, 255, 0, 0, 0, 255};
     uint64_t alphas;  // the alpha bytes of two pixels, whatever the byte order
     std::memcpy(&alphas, alphaBytes, sizeof alphas);
@@ -26,7 +26,6 @@ bool allOpaque(const uint8_t* rgba, size_t pixels) {
     }
     return i == pixels || rgba[i * 4 + 3] == 255;
 }
-}  // namespace
 
 void Texture2D::premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i) {
@@ -41,11 +40,33 @@ void Texture2D::premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
 }
 
 Texture2D::~Texture2D() {
+    if (_loader) _loader->forget(this);
     if (_page) _page->release();
     else if (_name) glDeleteTextures(1, &_name);
 }
 
+void Texture2D::finishLoading() const {
+    if (_loader) _loader->finish(const_cast<Texture2D*>(this));
+}
+
+bool Texture2D::initAsBlank(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    if (!initWithData(clear, 1, 1, true)) return false;
+    // The one texel covers the whole picture: texture coordinates stay in 0..1.
+    _width = width;
+    _height = height;
+    _glWidth = static_cast<float>(width);
+    _glHeight = static_cast<float>(height);
+    return true;
+}
+
+bool Texture2D::initWithPixels(const void* rgba, int width, int height, bool opaque) {
+    return uploadPixels(rgba, width, height, true, &opaque);
+}
+
 bool Texture2D::initAsRegion(Texture2D* page, int x, int y, int width, int height) {
+    if (_loader) finishLoading();
     if (!page || _name || width <= 0 || height <= 0) return false;
     page->retain();
     _page = page;
@@ -87,12 +108,14 @@ bool Texture2D::initAsTrimmedRegion(Texture2D* page, int x, int y, int width, in
 }
 
 Rect Texture2D::getStoredRect() const {
+    if (_loader) finishLoading();
     if (!_trimmed) return Rect(0, 0, static_cast<float>(_width), static_cast<float>(_height));
     return Rect(static_cast<float>(_storedX), static_cast<float>(_storedY), static_cast<float>(_storedW),
                 static_cast<float>(_storedH));
 }
 
 void Texture2D::detachFromAtlas() {
+    if (_loader) finishLoading();
     if (!_page) return;
     // Read the picture back from its page through a framebuffer; rows come
     // in the order they were uploaded (top-down). A trimmed picture's
@@ -139,6 +162,11 @@ bool Texture2D::initWithImage(const Image* image) {
 }
 
 bool Texture2D::initWithData(const void* rgba, int width, int height, bool premultiplied) {
+    if (_loader) finishLoading();
+    return uploadPixels(rgba, width, height, premultiplied, nullptr);
+}
+
+bool Texture2D::uploadPixels(const void* rgba, int width, int height, bool premultiplied, const bool* opaque) {
     if (width <= 0 || height <= 0) return false;
     if (_page) {  // new pixels of its own: leave the page
         _page->release();
@@ -160,7 +188,8 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
         premultiply(static_cast<const uint8_t*>(rgba), converted.data(), static_cast<size_t>(width) * height);
         pixels = converted.data();
     }
-    _opaque = rgba && allOpaque(static_cast<const uint8_t*>(rgba), static_cast<size_t>(width) * height);
+    _opaque =
+        rgba && (opaque ? *opaque : allOpaque(static_cast<const uint8_t*>(rgba), static_cast<size_t>(width) * height));
     if (!_name) glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -190,6 +219,7 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
 }
 
 bool Texture2D::initWithName(unsigned glName, int width, int height) {
+    if (_loader) finishLoading();
     detachFromAtlas();
     _opaque = false;
     if (_name && _name != glName) glDeleteTextures(1, &_name);
@@ -202,6 +232,7 @@ bool Texture2D::initWithName(unsigned glName, int width, int height) {
 }
 
 void Texture2D::updateWithData(const void* rgba, int x, int y, int width, int height) {
+    if (_loader) finishLoading();
     if (!_name || !rgba) return;
     if (_trimmed) detachFromAtlas();  // the new pixels may fall in the left-out margins
     _opaque = false;                  // not worth a scan of the whole texture
@@ -215,6 +246,7 @@ void Texture2D::updateWithData(const void* rgba, int x, int y, int width, int he
 }
 
 void Texture2D::setAntiAliasTexParameters() {
+    if (_loader) finishLoading();
     if (_page && !_page->isAntiAlias()) detachFromAtlas();
     _antiAlias = true;
     if (_page) return;
@@ -225,6 +257,7 @@ void Texture2D::setAntiAliasTexParameters() {
 }
 
 void Texture2D::setAliasTexParameters() {
+    if (_loader) finishLoading();
     detachFromAtlas();  // the page's other pictures keep their filtering
     _antiAlias = false;
     if (!_name) return;

@@ -2,6 +2,10 @@
 // A GL texture holding premultiplied-alpha RGBA8 pixels, or a picture packed
 // into a shared atlas page: then it has the picture's size, its draws bind
 // the page, and texU/texV map the picture's pixels into the page.
+// A texture can also be pending: the texture cache handed it out with the
+// picture's size while a worker thread decodes the file. Anything that needs
+// its GL texture or coordinates (getName, texU/texV, isTrimmed, ...) first
+// finishes its load on the spot, so nothing ever draws a pending texture.
 #include <cstdint>
 #include <string>
 
@@ -11,6 +15,7 @@
 namespace engine {
 
 class Image;
+class TextureLoader;
 
 class Texture2D : public Ref {
 public:
@@ -28,6 +33,16 @@ public:
     // Moves a packed picture to (x, y) of another page whose pixels there are
     // already the picture's; keeps the new page alive, lets the old one go.
     void moveToAtlasPage(Texture2D* page, int x, int y);
+    // A picture of width x height that shows nothing (a load that failed
+    // after its size was handed out): one transparent texel stretched over it.
+    bool initAsBlank(int width, int height);
+    // Premultiplied RGBA8 rows top-down whose opacity is already known.
+    bool initWithPixels(const void* rgba, int width, int height, bool opaque);
+    // Decoded elsewhere and not uploaded yet; see TextureLoader.
+    bool isPending() const { return _loader != nullptr; }
+    // Finishes a pending load now (waits for its decode, uploads it).
+    void finishLoading() const;
+
     // Where a packed picture lies in its page, in pixels.
     int getAtlasX() const { return static_cast<int>(_offsetX); }
     // Changes whenever the picture moves to other texture coordinates (a
@@ -43,22 +58,36 @@ public:
     void updateWithData(const void* rgba, int x, int y, int width, int height);
 
     // The GL texture draws bind (the page's, for a packed picture).
-    unsigned getName() const { return _name; }
+    unsigned getName() const {
+        if (_loader) finishLoading();
+        return _name;
+    }
     Texture2D* getAtlasPage() const { return _page; }
     // Texture coordinates of a position in the picture, in its pixels (v = 0
     // at the top row).
-    float texU(float x) const { return (_offsetX + x) / _glWidth; }
-    float texV(float y) const { return (_offsetY + y) / _glHeight; }
+    float texU(float x) const {
+        if (_loader) finishLoading();
+        return (_offsetX + x) / _glWidth;
+    }
+    float texV(float y) const {
+        if (_loader) finishLoading();
+        return (_offsetY + y) / _glHeight;
+    }
     // Gives a packed picture a GL texture of its own (for uses that sample
     // the whole texture or change its filtering). No-op for other textures.
     void detachFromAtlas();
     // A packed picture whose transparent margins were left out of its page:
     // texture coordinates outside getStoredRect() read other pictures, so a
     // draw covers only that part (transparent elsewhere), or detaches.
-    bool isTrimmed() const { return _trimmed; }
+    bool isTrimmed() const {
+        if (_loader) finishLoading();
+        return _trimmed;
+    }
     Rect getStoredRect() const;
 
     static void premultiply(const uint8_t* src, uint8_t* dst, size_t pixels);
+    // Whether every pixel's alpha is 255.
+    static bool allOpaque(const uint8_t* rgba, size_t pixels);
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
@@ -70,14 +99,21 @@ public:
     // Every pixel has alpha 255 (known for pictures uploaded whole into a
     // texture of their own; false for atlas regions, whose filtering may
     // reach a neighbour, for render targets and after partial updates).
-    bool isOpaque() const { return _opaque; }
+    bool isOpaque() const {
+        if (_loader) finishLoading();
+        return _opaque;
+    }
 
     // For debugging and cache bookkeeping.
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& p) { _path = p; }
 
 private:
+    friend class TextureLoader;
+    // initWithData's work; `opaque`: what is known of the pixels' opacity (null: scan them).
+    bool uploadPixels(const void* rgba, int width, int height, bool premultiplied, const bool* opaque);
     unsigned _name = 0;
+    TextureLoader* _loader = nullptr;  // while pending: who loads it
     int _width = 0, _height = 0;
     Texture2D* _page = nullptr;  // retained; the GL name is the page's
     float _offsetX = 0, _offsetY = 0, _glWidth = 1, _glHeight = 1;

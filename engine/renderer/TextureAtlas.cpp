@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -111,32 +113,53 @@ long cellArea(const Texture2D* picture) {
 }  // namespace
 
 void TextureAtlas::compact(const std::vector<Texture2D*>& pictures) {
+    beginCompaction();
+    compactSome(pictures, std::numeric_limits<int>::max());
+}
+
+void TextureAtlas::beginCompaction() {
     purgeEmptyPages();
+    // The pages older than the newest: moving may add pages at the end, and
+    // those (and the newest) only take pictures.
+    _compacting.clear();
+    for (size_t i = 0; i + 1 < _pages.size(); ++i) _compacting.push_back(_pages[i].texture);
+}
+
+bool TextureAtlas::compactSome(const std::vector<Texture2D*>& pictures, int maxMoves) {
     constexpr long kPageArea = static_cast<long>(kPageSize) * kPageSize;
-    // The pages older than the newest, by index: moving may add pages at the
-    // end, and those (and the newest) only take pictures.
-    const size_t older = _pages.empty() ? 0 : _pages.size() - 1;
-    for (size_t i = 0; i < older; ++i) {
-        Texture2D* page = _pages[i].texture;
+    int moves = 0;
+    while (!_compacting.empty()) {
+        const Texture2D* page = _compacting.front();
+        // A page purged since is no longer one of ours.
+        auto it = std::find_if(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture == page; });
         std::vector<Texture2D*> onPage;
         long used = 0;
-        for (Texture2D* p : pictures)
-            if (p->getAtlasPage() == page) {
-                onPage.push_back(p);
-                used += cellArea(p);
+        bool done = it == _pages.end();
+        if (!done) {
+            for (Texture2D* p : pictures)
+                if (p->getAtlasPage() == page) {
+                    onPage.push_back(p);
+                    used += cellArea(p);
+                }
+            // Held elsewhere too (its companion copies count as the atlas's
+            // own while nobody else draws them).
+            const bool copiesUnused = std::all_of(it->copies.begin(), it->copies.end(),
+                                                  [](const Copy& c) { return c.copy->getReferenceCount() == 1; });
+            done = onPage.empty() || used * 3 > kPageArea || !copiesUnused ||
+                   static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1 + it->copies.size();
+        }
+        for (size_t i = 0; !done && i < onPage.size(); ++i) {
+            if (moves == maxMoves) {
+                purgeEmptyPages();
+                return true;
             }
-        if (onPage.empty() || used * 3 > kPageArea) continue;
-        // Held elsewhere too (its companion copies count as the atlas's own
-        // while nobody else draws them).
-        const bool copiesUnused = std::all_of(_pages[i].copies.begin(), _pages[i].copies.end(),
-                                              [](const Copy& c) { return c.copy->getReferenceCount() == 1; });
-        if (!copiesUnused ||
-            static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1 + _pages[i].copies.size())
-            continue;
-        for (Texture2D* p : onPage)
-            if (!move(p)) break;
+            ++moves;
+            if (!move(onPage[i])) done = true;
+        }
+        _compacting.erase(_compacting.begin());
     }
     purgeEmptyPages();
+    return false;
 }
 
 bool TextureAtlas::move(Texture2D* picture) {
@@ -261,43 +284,71 @@ void TextureAtlas::releaseCopies(Page& page) {
     page.copies.clear();
 }
 
-Texture2D* TextureAtlas::pack(const Image& image) {
+TextureAtlas::Cell TextureAtlas::prepare(const Image& image) {
+    Cell cell;
     const int w = image.getWidth(), h = image.getHeight();
-    if (w <= 0 || h <= 0 || !image.getData()) return nullptr;
+    if (w <= 0 || h <= 0 || !image.getData()) return cell;
     const auto* src = image.getData();
     // Transparent margins stay out of the page: more pictures share a page
     // (and draw together), and big pictures with small content fit at all.
     const Stored part = storedPart(src, w, h);
-    if (!accepts(part.w, part.h)) return nullptr;
-    const int cellW = part.w + 2 * kBorder, cellH = part.h + 2 * kBorder;
+    if (!accepts(part.w, part.h)) return cell;
+    cell.width = w;
+    cell.height = h;
+    cell.storedX = part.x;
+    cell.storedY = part.y;
+    cell.storedW = part.w;
+    cell.storedH = part.h;
+    const int cellW = cell.cellW(), cellH = cell.cellH();
+
+    // The stored part with its border of repeated edge pixels, premultiplied:
+    // each cell row is its source row's stored span with the edge pixels repeated.
+    cell.pixels.resize(static_cast<size_t>(cellW) * cellH * 4);
+    for (int cy = 0; cy < cellH; ++cy) {
+        const int sy = part.y + std::clamp(cy - kBorder, 0, part.h - 1);
+        const uint8_t* row = src + (static_cast<size_t>(sy) * w + part.x) * 4;
+        uint8_t* d = &cell.pixels[static_cast<size_t>(cy) * cellW * 4];
+        for (int b = 0; b < kBorder; ++b) std::memcpy(d + b * 4, row, 4);
+        std::memcpy(d + kBorder * 4, row, static_cast<size_t>(part.w) * 4);
+        for (int b = 0; b < kBorder; ++b)
+            std::memcpy(d + (kBorder + part.w + b) * 4, row + static_cast<size_t>(part.w - 1) * 4, 4);
+    }
+    if (!image.hasPremultipliedAlpha())
+        Texture2D::premultiply(cell.pixels.data(), cell.pixels.data(), cell.pixels.size() / 4);
+    return cell;
+}
+
+bool TextureAtlas::place(const Cell& cell, Texture2D* into) {
+    if (cell.pixels.empty()) return false;
+    const int cellW = cell.cellW(), cellH = cell.cellH();
     // Only the newest page takes new pictures: the pictures a scene loads
     // together share pages and batch, and those pages go with the scene
     // (older pages keep their room for nobody rather than mixing scenes).
     int x = 0, y = 0;
     Page* page = placeInNewestPage(cellW, cellH, x, y);
-    if (!page) return nullptr;
+    if (!page) return false;
+    page->texture->updateWithData(cell.pixels.data(), x, y, cellW, cellH);
+    into->initAsTrimmedRegion(page->texture, x + kBorder, y + kBorder, cell.width, cell.height,
+                              Rect(static_cast<float>(cell.storedX), static_cast<float>(cell.storedY),
+                                   static_cast<float>(cell.storedW), static_cast<float>(cell.storedH)));
+    return true;
+}
 
-    // The stored part with its border of repeated edge pixels, premultiplied.
-    std::vector<uint8_t> cell(static_cast<size_t>(cellW) * cellH * 4);
-    for (int cy = 0; cy < cellH; ++cy) {
-        const int sy = part.y + std::clamp(cy - kBorder, 0, part.h - 1);
-        for (int cx = 0; cx < cellW; ++cx) {
-            const int sx = part.x + std::clamp(cx - kBorder, 0, part.w - 1);
-            const uint8_t* s = src + (static_cast<size_t>(sy) * w + sx) * 4;
-            uint8_t* d = &cell[(static_cast<size_t>(cy) * cellW + cx) * 4];
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-            d[3] = s[3];
-        }
-    }
-    if (!image.hasPremultipliedAlpha()) Texture2D::premultiply(cell.data(), cell.data(), cell.size() / 4);
-    page->texture->updateWithData(cell.data(), x, y, cellW, cellH);
+bool TextureAtlas::needsNewPage(int cellW, int cellH) const {
+    if (_pages.empty()) return true;
+    Page trial = _pages.back();
+    int x = 0, y = 0;
+    return !place(trial, cellW, cellH, x, y);
+}
 
+Texture2D* TextureAtlas::pack(const Image& image) {
+    const Cell cell = prepare(image);
+    if (cell.pixels.empty()) return nullptr;
     auto* region = new Texture2D();
-    region->initAsTrimmedRegion(page->texture, x + kBorder, y + kBorder, w, h,
-                                Rect(static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.w),
-                                     static_cast<float>(part.h)));
+    if (!place(cell, region)) {
+        region->release();
+        return nullptr;
+    }
     return region;
 }
 

@@ -6,6 +6,7 @@
 // border of copies of its edge pixels, so filtering at its edges reads what
 // clamping would have read from a texture of its own.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -25,6 +26,24 @@ public:
     // A new texture (reference count 1) for the image, packed into a page;
     // null when it does not fit or the page cannot be made.
     Texture2D* pack(const Image& image);
+
+    // pack() in two halves, so the pixel work can run on a worker thread:
+    // prepare() (any thread, no GL) finds the part of the picture to keep
+    // and builds its cell with the border, premultiplied; place() (the GL
+    // thread) finds room for the cell, uploads it and makes `into` (a
+    // texture with no GL name yet, or null for a new one) the picture there.
+    struct Cell {
+        std::vector<uint8_t> pixels;  // cellW x cellH, premultiplied; empty: the picture does not go into a page
+        int width = 0, height = 0;    // of the picture
+        int storedX = 0, storedY = 0, storedW = 0, storedH = 0;
+        int cellW() const { return storedW + 2 * kBorder; }
+        int cellH() const { return storedH + 2 * kBorder; }
+    };
+    static Cell prepare(const Image& image);
+    // False when the cell is empty or no page can be made.
+    bool place(const Cell& cell, Texture2D* into);
+    // Whether placing a cell of that size would start a new page.
+    bool needsNewPage(int cellW, int cellH) const;
     // Releases pages that no picture uses any more.
     void purgeEmptyPages();
     // Pages fill up over several scenes and keep whatever pictures of the
@@ -34,6 +53,11 @@ public:
     // a third full move into the newest page and the emptied pages go. A
     // page that someone outside `pictures` still uses stays as it is.
     void compact(const std::vector<Texture2D*>& pictures);
+    // compact() spread over frames: beginCompaction() notes the pages it
+    // would look at (those older than the newest), and each compactSome()
+    // moves at most `maxMoves` pictures off them. True while some are left.
+    void beginCompaction();
+    bool compactSome(const std::vector<Texture2D*>& pictures, int maxMoves);
 
     // Companions: packed pictures that a scene draws in turn with many
     // others, one over the other (a selection box round each sticker). The
@@ -79,7 +103,8 @@ private:
     static bool isUsed(const Page& page);
     static void releaseCopies(Page& page);
     std::vector<Page> _pages;
-    std::vector<Texture2D*> _companions;  // retained
+    std::vector<const Texture2D*> _compacting;  // pages still to compact (weak: checked against _pages)
+    std::vector<Texture2D*> _companions;        // retained
 };
 
 }  // namespace engine

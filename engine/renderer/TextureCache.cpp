@@ -1,15 +1,33 @@
 #include "renderer/TextureCache.h"
 
+#include <limits>
 #include <vector>
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/ImageHeader.h"
+#include "platform/PictureWriter.h"
 #include "renderer/Texture2D.h"
 
 namespace engine {
 
+TextureCache::TextureCache() {
+    _loader.onFailed = [this](Texture2D* texture, const std::string& key) {
+        // Asked for again, the file is tried again. The texture is let go at
+        // the end of the frame: whoever finished its load may still use it.
+        auto it = _textures.find(key);
+        if (it == _textures.end() || it->second != texture) return;
+        _textures.erase(it);
+        texture->autorelease();
+    };
+}
+
 TextureCache::~TextureCache() { removeAllTextures(); }
+
+void TextureCache::uploadPendingTextures(uint64_t pixelBudget) {
+    if (_loader.pendingCount()) _loader.uploadSome(pixelBudget, _waitsForDecodes);
+}
 
 std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::getInstance()->fullPathForFilename(path);
@@ -19,6 +37,16 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     std::string key = keyFor(path);
     if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+
+    // A picture still being written is read from memory at once.
+    ImageSize size;
+    if (_deferDepth > 0 && !key.empty() && key[0] == '/' && !PictureWriter::getInstance()->isPending(key) &&
+        readImageSizeOfFile(key, size)) {
+        Texture2D* tex = _loader.start(key, size, _atlasEnabled, _inputDepth > 0);
+        tex->setPath(key);
+        _textures[key] = tex;  // the cache keeps the initial reference
+        return tex;
+    }
 
     RefPtr<Image> image(new Image());
     image->release();  // RefPtr holds the only reference
@@ -113,7 +141,7 @@ void TextureCache::removeUnusedLargeTextures(size_t minBytes) {
     }
 }
 
-void TextureCache::removeUnusedTextures() {
+void TextureCache::removeUnusedTextures(bool compactNow) {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
@@ -123,10 +151,17 @@ void TextureCache::removeUnusedTextures() {
         }
     }
     // What stays of the left scene's pages moves together.
+    _atlas.beginCompaction();
+    _compacting = true;
+    if (compactNow) compactSome(std::numeric_limits<int>::max());
+}
+
+void TextureCache::compactSome(int maxMoves) {
+    if (!_compacting) return;
     std::vector<Texture2D*> packed;
     for (auto& [key, tex] : _textures)
         if (tex->getAtlasPage()) packed.push_back(tex);
-    _atlas.compact(packed);
+    _compacting = _atlas.compactSome(packed, maxMoves);
 }
 
 void TextureCache::removeAllTextures() {

@@ -7,6 +7,7 @@
 
 #include "base/Ref.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureLoader.h"
 
 namespace engine {
 
@@ -15,12 +16,17 @@ class Texture2D;
 
 class TextureCache : public Ref {
 public:
+    TextureCache();
     ~TextureCache() override;
 
     // Loads (or returns the cached) texture of an asset-relative or absolute
     // path. Missing or undecodable file: a log line and null. Small pictures
     // are packed into shared atlas pages (see TextureAtlas) unless packing
-    // is switched off.
+    // is switched off. While loads are deferred (see DeferredLoads) a PNG or
+    // JPEG file gives at once a pending texture of the size its header says,
+    // decoded on a worker thread (see TextureLoader); a file whose header
+    // cannot be read loads at once as before. A pending load that fails
+    // later logs, leaves its texture blank and drops it from the cache.
     Texture2D* addImage(const std::string& path);
     // Uploads an image under a key (a cached texture of that key is returned as is).
     Texture2D* addImage(Image* image, const std::string& key);
@@ -41,13 +47,57 @@ public:
     // it after every frame, so they do not wait for the scene to leave.
     void removeUnusedLargeTextures(size_t minBytes);
     static constexpr size_t kLargeTextureBytes = 2u << 20;
-    // Drops textures nobody else holds.
-    void removeUnusedTextures();
+    // Drops textures nobody else holds. `compactNow` false: the atlas pages
+    // left nearly empty are compacted a few pictures a frame by
+    // compactSome() instead (moving them all at once stalled a frame).
+    void removeUnusedTextures(bool compactNow = true);
+    // The director's share of each frame of a compaction begun above.
+    void compactSome(int maxMoves);
+    static constexpr int kAtlasMovesPerFrame = 8;
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
     // Total pixel memory of the cached textures, for diagnostics.
     size_t getCachedBytes() const;
 
+    // While one of these lives, addImage(path) defers decoding (the director
+    // holds one around a frame's scene changes, updates and input).
+    // `forInput`: the loads of input handled between frames, which the
+    // next frame does not upload (it pays for building what the input
+    // asked for); the frame after does.
+    class DeferredLoads {
+    public:
+        explicit DeferredLoads(TextureCache* cache, bool forInput = false) : _cache(cache), _forInput(forInput) {
+            if (!_cache) return;
+            ++_cache->_deferDepth;
+            if (_forInput) ++_cache->_inputDepth;
+        }
+        ~DeferredLoads() {
+            if (!_cache) return;
+            --_cache->_deferDepth;
+            if (_forInput) --_cache->_inputDepth;
+        }
+        DeferredLoads(const DeferredLoads&) = delete;
+        DeferredLoads& operator=(const DeferredLoads&) = delete;
+
+    private:
+        TextureCache* _cache;
+        bool _forInput;
+    };
+    bool isDeferringLoads() const { return _deferDepth > 0; }
+    // The director's share of each frame: the oldest pending pictures, up to
+    // about `pixelBudget` pixels (at least one picture).
+    void uploadPendingTextures(uint64_t pixelBudget);
+    // Every pending picture, now.
+    void finishPendingLoads() { _loader.finishAll(); }
+    size_t getPendingLoadCount() const { return _loader.pendingCount(); }
+    // Whether uploadPendingTextures waits for a picture still being decoded
+    // (a virtual clock: the same frames on every run) or leaves it for the
+    // next frame (a real one).
+    void setWaitsForDecodes(bool on) { _waitsForDecodes = on; }
+    // The upload budget of a frame (see TextureLoader::uploadSome): one new
+    // texture of a screen's size or one new atlas page, about 2 ms on this
+    // machine, and some copying into storage that is already there.
+    static constexpr uint64_t kUploadPixelsPerFrame = 12u << 20;
     // Pictures a scene draws in turn with many others, one over the other (a
     // selection box round each sticker): the newest atlas page and every one
     // that opens from now on hold a copy of them (see TextureAtlas::setCompanions), so each
@@ -68,7 +118,12 @@ private:
     Texture2D* upload(const Image& image, const std::string& key);
     std::unordered_map<std::string, Texture2D*> _textures;  // retained
     TextureAtlas _atlas;
+    TextureLoader _loader{_atlas};
     bool _atlasEnabled = true;
+    int _deferDepth = 0;
+    int _inputDepth = 0;
+    bool _compacting = false;
+    bool _waitsForDecodes = true;
 };
 
 }  // namespace engine

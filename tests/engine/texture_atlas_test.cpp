@@ -175,6 +175,43 @@ TEST_F(TextureAtlasTest, AFewSurvivorsOfAnOlderPageMoveToTheNewestAndThePageGoes
     EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u) << "only the outside holder's page, nothing moved into it";
 }
 
+TEST_F(TextureAtlasTest, CompactionAfterASceneChangeMovesAFewPicturesAtATime) {
+    stage();
+    const std::vector<uint8_t> before = draw();
+    std::vector<RefPtr<Texture2D>> fillers;
+    for (int i = 0; cache()->getAtlas().getPageCount() < 2 && i < 20; ++i) {
+        const std::string name = "filler" + std::to_string(i) + ".png";
+        writePicture(name, 300, 300,
+                     [i](int x, int y) { return Color4B(uint8_t(i * 20), uint8_t(x), uint8_t(y), 255); });
+        fillers.emplace_back(cache()->addImage(env.dir().file(name)));
+        ASSERT_NE(fillers.back().get(), nullptr);
+    }
+    ASSERT_EQ(cache()->getAtlas().getPageCount(), 2u);
+    Texture2D* newest = fillers.back()->getAtlasPage();
+    fillers.erase(fillers.begin(), fillers.end() - 1);  // the first page's fillers go; the last one stays
+    Texture2D* stripes = cache()->getTextureForKey(env.dir().file("stripes.png"));
+    Texture2D* dot = cache()->getTextureForKey(env.dir().file("dot.png"));
+
+    // As a scene change leaves it: the stripes and the dot move one a frame.
+    cache()->removeUnusedTextures(false);
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 2u) << "nothing moves at once";
+    cache()->compactSome(1);
+    EXPECT_EQ((stripes->getAtlasPage() == newest) + (dot->getAtlasPage() == newest), 1) << "one picture a move";
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 2u);
+    cache()->compactSome(1);
+    EXPECT_EQ(stripes->getAtlasPage(), newest);
+    EXPECT_EQ(dot->getAtlasPage(), newest);
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u) << "the emptied page goes";
+    cache()->compactSome(1);  // nothing left to do
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u);
+
+    const std::vector<uint8_t> after = draw();
+    ASSERT_EQ(before.size(), after.size());
+    int worst = 0;
+    for (size_t i = 0; i < before.size(); ++i) worst = std::max(worst, std::abs(before[i] - after[i]));
+    EXPECT_LE(worst, 2) << "the moved pictures draw the same pixels";
+}
+
 TEST_F(TextureAtlasTest, APictureTooTallForANewShelfGoesBesideTallerOnesInsteadOfOnANewPage) {
     // Nine 300 x 300 fillers: three shelves of three, 112 pixels left under
     // them and beside each shelf.

@@ -207,7 +207,9 @@ TEST_F(JuiceScene, BandsStackInThePouredColoursAndTheFullCupIsSaved) {
 // full cup's picture is byte for byte the one a tap doing it all saves.
 TEST_F(JuiceScene, APourPreparedAheadShowsAndSavesWhatATapMakingItAllWould) {
     const std::string saved = FileUtils::getInstance()->getWritablePath() + "MyJuice.png";
-    auto fullCup = [&](bool ahead, WorkCounters& tapWork) {
+    // What the tap asks for is decoded there or handed to the texture
+    // cache's workers (pending after the tap); either way the tap made it.
+    auto fullCup = [&](bool ahead, WorkCounters& tapWork, size_t& tapPending) {
         CollectJuiceLayer::preparesPoursAhead() = ahead;
         CollectJuiceLayer* l = enter();
         EXPECT_EQ(l->getPourPreparation()->preparedIndex(), ahead ? 0 : -1);
@@ -219,6 +221,7 @@ TEST_F(JuiceScene, APourPreparedAheadShowsAndSavesWhatATapMakingItAllWould) {
         const WorkCounters before = workCounters();
         game->tap(kCentreMachine);
         tapWork = workCounters() - before;
+        tapPending = Director::getInstance()->getTextureCache()->getPendingLoadCount();
         EXPECT_NE(l->getPourStream(), nullptr);
         game->advance(3.2f);
         EXPECT_TRUE(l->getJuiceShade()->getIsEnded());
@@ -228,12 +231,14 @@ TEST_F(JuiceScene, APourPreparedAheadShowsAndSavesWhatATapMakingItAllWould) {
         return bytes;
     };
     WorkCounters preparedTap, plainTap;
-    const std::string prepared = fullCup(true, preparedTap);
-    const std::string plain = fullCup(false, plainTap);
+    size_t preparedPending = 0, plainPending = 0;
+    const std::string prepared = fullCup(true, preparedTap, preparedPending);
+    const std::string plain = fullCup(false, plainTap, plainPending);
     CollectJuiceLayer::preparesPoursAhead() = true;
     EXPECT_EQ(preparedTap.decodes, 0u);
+    EXPECT_EQ(preparedPending, 0u);
     EXPECT_EQ(preparedTap.tints, 0u);
-    EXPECT_GE(plainTap.decodes, 6u) << "the slush, the switch and the stream's five frames";
+    EXPECT_GE(plainTap.decodes + plainPending, 6u) << "the slush, the switch and the stream's five frames";
     EXPECT_EQ(plainTap.tints, 1u);
     EXPECT_TRUE(prepared == plain) << "the prepared pour saved a different MyJuice.png";
 }

@@ -1,0 +1,160 @@
+#include "renderer/TextureLoader.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include "base/Log.h"
+#include "platform/Image.h"
+#include "platform/WorkerPool.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureAtlas.h"
+
+namespace engine {
+
+namespace {
+// Workers tell waiting main threads here that a decode is done.
+std::mutex& doneMutex() {
+    static std::mutex m;
+    return m;
+}
+std::condition_variable& doneSignal() {
+    static std::condition_variable c;
+    return c;
+}
+}  // namespace
+
+// What a worker makes of a file; written before `done`, read after it.
+struct TextureLoader::Decode {
+    bool done = false;  // under doneMutex()
+    bool ok = false;
+    bool opaque = false;
+    RefPtr<Image> image;      // premultiplied; kept for a picture that goes into no page
+    TextureAtlas::Cell cell;  // the atlas cell, when the picture goes into one
+};
+
+TextureLoader::~TextureLoader() {
+    for (Entry& e : _queue) e.texture->_loader = nullptr;
+}
+
+Texture2D* TextureLoader::start(const std::string& fullPath, const ImageSize& size, bool packable, bool held) {
+    auto* texture = new Texture2D();
+    texture->_loader = this;
+    texture->_width = size.width;
+    texture->_height = size.height;
+    texture->_glWidth = static_cast<float>(size.width);
+    texture->_glHeight = static_cast<float>(size.height);
+    auto decode = std::make_shared<Decode>();
+    _queue.push_back({texture, fullPath, decode, held});
+    WorkerPool::shared().submit([decode, fullPath, packable] {
+        RefPtr<Image> image(new Image());
+        image->release();  // the RefPtr holds the only reference
+        bool ok = image->initWithImageFile(fullPath);
+        if (ok) {
+            // Textures hold premultiplied pixels; done here, the upload is a plain copy.
+            if (!image->hasPremultipliedAlpha()) {
+                Texture2D::premultiply(image->getData(), image->getData(), image->getDataLen() / 4);
+                image->setPremultipliedAlpha(true);
+            }
+            if (packable) decode->cell = TextureAtlas::prepare(*image);
+            decode->opaque = Texture2D::allOpaque(image->getData(), image->getDataLen() / 4);
+            decode->image = std::move(image);
+        }
+        {
+            std::lock_guard<std::mutex> lock(doneMutex());
+            decode->ok = ok;
+            decode->done = true;
+        }
+        doneSignal().notify_all();
+    });
+    return texture;
+}
+
+bool TextureLoader::isDone(const Decode& decode) {
+    std::lock_guard<std::mutex> lock(doneMutex());
+    return decode.done;
+}
+
+void TextureLoader::waitFor(const Decode& decode) {
+    std::unique_lock<std::mutex> lock(doneMutex());
+    doneSignal().wait(lock, [&] { return decode.done; });
+}
+
+uint64_t TextureLoader::costOfFront() const {
+    const Entry& e = _queue.front();
+    const TextureAtlas::Cell& cell = e.decode->cell;
+    if (!cell.pixels.empty()) {
+        const uint64_t copied = static_cast<uint64_t>(cell.cellW()) * static_cast<uint64_t>(cell.cellH());
+        const uint64_t page = static_cast<uint64_t>(TextureAtlas::kPageSize) * TextureAtlas::kPageSize;
+        return copied + (_atlas.needsNewPage(cell.cellW(), cell.cellH()) ? page * kNewStorageWeight : 0);
+    }
+    const uint64_t pixels = static_cast<uint64_t>(e.texture->_width) * static_cast<uint64_t>(e.texture->_height);
+    return pixels * (1 + kNewStorageWeight);
+}
+
+void TextureLoader::completeFront() {
+    Entry e = std::move(_queue.front());
+    _queue.pop_front();
+    Texture2D* texture = e.texture;
+    texture->_loader = nullptr;
+    const int w = texture->_width, h = texture->_height;
+    std::shared_ptr<Decode> decode = std::move(e.decode);
+    const Decode& d = *decode;
+    bool ok = d.ok && d.image && d.image->getWidth() == w && d.image->getHeight() == h;
+    if (ok && (d.cell.pixels.empty() || !_atlas.place(d.cell, texture)))
+        ok = texture->initWithPixels(d.image->getData(), w, h, d.opaque);
+    ++texture->_placement;  // users that made coordinates while it was pending make them again
+    const bool decoded = d.ok;
+    // Giving a big buffer back to the system costs about as much as the
+    // upload: a worker frees the decoded pixels.
+    WorkerPool::shared().submit([spent = std::move(decode)] { (void)spent; });
+    if (ok) return;
+    // A file that does not decode has been named by the decoder, once.
+    if (decoded) logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", e.path.c_str());
+    texture->initAsBlank(w, h);
+    ++texture->_placement;
+    if (onFailed) onFailed(texture, e.path);
+}
+
+void TextureLoader::uploadSome(uint64_t pixelBudget, bool waitForDecodes) {
+    uint64_t spent = 0;
+    while (!_queue.empty() && !_queue.front().held) {
+        const Decode& d = *_queue.front().decode;
+        if (!isDone(d)) {
+            if (!waitForDecodes) break;
+            waitFor(d);
+        }
+        // The next picture goes up only if it fits what is left of the budget
+        // (the first of a frame always does).
+        const uint64_t cost = std::max<uint64_t>(1, costOfFront());
+        if (spent > 0 && spent + cost > pixelBudget) break;
+        spent += cost;
+        completeFront();
+    }
+    // What the last input asked for goes from the next frame on.
+    for (Entry& e : _queue) e.held = false;
+}
+
+void TextureLoader::finish(Texture2D* texture) {
+    auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Entry& e) { return e.texture == texture; });
+    if (it == _queue.end()) return;
+    for (size_t n = static_cast<size_t>(it - _queue.begin()) + 1; n > 0 && !_queue.empty(); --n) {
+        waitFor(*_queue.front().decode);
+        completeFront();
+    }
+}
+
+void TextureLoader::finishAll() {
+    while (!_queue.empty()) {
+        waitFor(*_queue.front().decode);
+        completeFront();
+    }
+}
+
+void TextureLoader::forget(Texture2D* texture) {
+    auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Entry& e) { return e.texture == texture; });
+    if (it != _queue.end()) _queue.erase(it);
+    texture->_loader = nullptr;
+}
+
+}  // namespace engine

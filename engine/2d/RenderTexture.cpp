@@ -1,5 +1,6 @@
 #include "2d/RenderTexture.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -17,6 +18,8 @@ namespace engine {
 
 namespace {
 Renderer* renderer() { return Director::getInstance()->getRenderer(); }
+
+std::atomic<size_t> g_depthStencilBytes{0};
 
 GLint boundFramebuffer() {
     GLint fb = 0;
@@ -41,7 +44,10 @@ RenderTexture::~RenderTexture() {
         _sprite->release();
     }
     if (_texture) _texture->release();
-    if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
+    if (_depthStencil) {
+        glDeleteRenderbuffers(1, &_depthStencil);
+        g_depthStencilBytes -= static_cast<size_t>(_width) * _height * 4;
+    }
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
 }
 
@@ -83,6 +89,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, u
         glGenRenderbuffers(1, &_depthStencil);
         glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        g_depthStencilBytes += static_cast<size_t>(width) * height * 4;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
     }
@@ -111,6 +118,8 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, u
 }
 
 Texture2D* RenderTexture::getTexture() const { return _texture; }
+
+size_t RenderTexture::liveDepthStencilBytes() { return g_depthStencilBytes.load(); }
 
 void RenderTexture::begin() {
     if (_drawing) return;

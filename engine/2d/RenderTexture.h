@@ -53,6 +53,9 @@ public:
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     bool hasDepthStencil() const { return _depthStencil != 0; }
+    // Bytes of every render texture's depth / stencil buffer that exists now
+    // (the colour textures count in Texture2D::liveTextureBytes), for memory figures.
+    static size_t liveDepthStencilBytes();
 
     // The picture read back, rows top-down, premultiplied alpha. The caller
     // owns the image (release it). Null when nothing can be read.

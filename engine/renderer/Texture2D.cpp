@@ -1,6 +1,7 @@
 #include "renderer/Texture2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -40,9 +41,21 @@ void Texture2D::premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
     }
 }
 
+namespace {
+std::atomic<size_t> g_liveTextureBytes{0};
+}  // namespace
+
+size_t Texture2D::liveTextureBytes() { return g_liveTextureBytes.load(std::memory_order_relaxed); }
+
+void Texture2D::setOwnBytes(size_t bytes) {
+    g_liveTextureBytes.fetch_add(bytes - _ownBytes, std::memory_order_relaxed);  // wraps down when smaller
+    _ownBytes = bytes;
+}
+
 Texture2D::~Texture2D() {
     if (_page) _page->release();
     else if (_name) glDeleteTextures(1, &_name);
+    setOwnBytes(0);
 }
 
 bool Texture2D::initAsRegion(Texture2D* page, int x, int y, int width, int height) {
@@ -153,20 +166,23 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
         logWithTag(LogLevel::Error, "texture", "texture %dx%d exceeds the GL limit %d", width, height, maxSize);
         return false;
     }
+    _opaque = rgba && allOpaque(static_cast<const uint8_t*>(rgba), static_cast<size_t>(width) * height);
+    // Opaque pixels are their own premultiplied form: no copy (a background
+    // would take as much again as its texture while it goes up).
     std::vector<uint8_t> converted;
     const void* pixels = rgba;
-    if (rgba && !premultiplied) {
+    if (rgba && !premultiplied && !_opaque) {
         converted.resize(static_cast<size_t>(width) * height * 4);
         premultiply(static_cast<const uint8_t*>(rgba), converted.data(), static_cast<size_t>(width) * height);
         pixels = converted.data();
     }
-    _opaque = rgba && allOpaque(static_cast<const uint8_t*>(rgba), static_cast<size_t>(width) * height);
     if (!_name) glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Row 0 of our images is the top row; texture coordinates follow that
     // (v = 0 at the top), so the data goes up unflipped.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    setOwnBytes(static_cast<size_t>(width) * height * 4);
     if (rgba) {
         ++workCounters().uploads;
         workCounters().uploadedPixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
@@ -188,6 +204,7 @@ bool Texture2D::initWithName(unsigned glName, int width, int height) {
     _opaque = false;
     if (_name && _name != glName) glDeleteTextures(1, &_name);
     _name = glName;
+    setOwnBytes(glName ? static_cast<size_t>(width) * height * 4 : 0);
     _width = width;
     _height = height;
     _glWidth = static_cast<float>(width);

@@ -72,12 +72,21 @@ public:
     // reach a neighbour, for render targets and after partial updates).
     bool isOpaque() const { return _opaque; }
 
+    // Pixel bytes of every GL texture of its own that exists now (atlas
+    // pages and render targets included, regions of a page not counted
+    // twice), for memory figures.
+    static size_t liveTextureBytes();
+
     // For debugging and cache bookkeeping.
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& p) { _path = p; }
 
 private:
+    // Counts this texture's own GL storage into liveTextureBytes.
+    void setOwnBytes(size_t bytes);
+
     unsigned _name = 0;
+    size_t _ownBytes = 0;
     int _width = 0, _height = 0;
     Texture2D* _page = nullptr;  // retained; the GL name is the page's
     float _offsetX = 0, _offsetY = 0, _glWidth = 1, _glHeight = 1;

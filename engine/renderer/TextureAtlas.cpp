@@ -22,7 +22,7 @@ bool TextureAtlas::accepts(int width, int height) {
            static_cast<long>(cellW) * cellH <= static_cast<long>(kPageSize) * kPageSize / 8;
 }
 
-bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
+bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y, bool anyShelf) {
     // Shelves: rows of cells; a cell goes on the first shelf tall enough
     // that it does not waste more than a third of, else on a new shelf.
     for (Shelf& s : page.shelves)
@@ -32,7 +32,17 @@ bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
             s.x += w;
             return true;
         }
-    if (page.nextY + h > kPageSize) return false;
+    if (page.nextY + h > kPageSize) {
+        if (!anyShelf) return false;
+        for (Shelf& s : page.shelves)
+            if (h <= s.height && s.x + w <= kPageSize) {
+                x = s.x;
+                y = s.y;
+                s.x += w;
+                return true;
+            }
+        return false;
+    }
     page.shelves.push_back({page.nextY, h, w});
     x = 0;
     y = page.nextY;
@@ -40,8 +50,8 @@ bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
     return true;
 }
 
-TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y) {
-    if (!_pages.empty() && place(_pages.back(), w, h, x, y)) return &_pages.back();
+TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y, bool anyShelf) {
+    if (!_pages.empty() && place(_pages.back(), w, h, x, y, anyShelf)) return &_pages.back();
     auto* tex = new Texture2D();
     if (!tex->initWithData(nullptr, kPageSize, kPageSize, true)) {
         tex->release();
@@ -49,7 +59,7 @@ TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y
     }
     tex->setPath("atlas page");
     _pages.push_back(Page{tex, {}, 0});
-    place(_pages.back(), w, h, x, y);
+    place(_pages.back(), w, h, x, y, anyShelf);
     return &_pages.back();
 }
 
@@ -122,8 +132,10 @@ bool TextureAtlas::move(Texture2D* picture) {
     const int sx = static_cast<int>(stored.origin.x), sy = static_cast<int>(stored.origin.y);
     const int cellW = static_cast<int>(stored.size.width) + 2 * kBorder;
     const int cellH = static_cast<int>(stored.size.height) + 2 * kBorder;
+    // Survivors of a left scene only need to fit: on any shelf with room,
+    // so compacting does not open more pages than it empties.
     int x = 0, y = 0;
-    Page* newest = placeInNewestPage(cellW, cellH, x, y);
+    Page* newest = placeInNewestPage(cellW, cellH, x, y, true);
     if (!newest) return false;
     Texture2D* to = newest->texture;
     if (to == from) return true;
@@ -157,7 +169,7 @@ Texture2D* TextureAtlas::pack(const Image& image) {
     // together share pages and batch, and those pages go with the scene
     // (older pages keep their room for nobody rather than mixing scenes).
     int x = 0, y = 0;
-    Page* page = placeInNewestPage(cellW, cellH, x, y);
+    Page* page = placeInNewestPage(cellW, cellH, x, y, false);
     if (!page) return nullptr;
 
     // The stored part with its border of repeated edge pixels, premultiplied.

@@ -46,11 +46,13 @@ private:
         std::vector<Shelf> shelves;
         int nextY = 0;
     };
-    // Finds room for a w x h cell (border included) in a page.
-    static bool place(Page& page, int w, int h, int& x, int& y);
+    // Finds room for a w x h cell (border included) in a page. With
+    // `anyShelf`, a page with no room for a new shelf still takes the cell
+    // on any shelf tall enough (more of the page wasted beside it).
+    static bool place(Page& page, int w, int h, int& x, int& y, bool anyShelf);
     // Room for a cell in the newest page, or in a new one when it is full;
     // null when no page can be made.
-    Page* placeInNewestPage(int w, int h, int& x, int& y);
+    Page* placeInNewestPage(int w, int h, int& x, int& y, bool anyShelf);
     // Copies a picture with its border into the newest page (a new one when
     // it is full) and points the picture there.
     bool move(Texture2D* picture);

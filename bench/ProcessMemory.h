@@ -88,8 +88,7 @@ inline void print(const char* label, const Snapshot& now, const Snapshot& base) 
     }
     std::printf(" = %+.1f MiB\n", total / 1024.0);
     std::printf("  %-18s malloc: arenas in use %+.1f, free kept in them %+.1f, mmapped blocks %+.1f MiB\n", "",
-                (now.mallocInUseKiB - base.mallocInUseKiB) / 1024.0,
-                (now.mallocFreeKiB - base.mallocFreeKiB) / 1024.0,
+                (now.mallocInUseKiB - base.mallocInUseKiB) / 1024.0, (now.mallocFreeKiB - base.mallocFreeKiB) / 1024.0,
                 (now.mallocMmappedKiB - base.mallocMmappedKiB) / 1024.0);
 }
 

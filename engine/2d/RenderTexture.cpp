@@ -197,16 +197,18 @@ bool RenderTexture::readPixels() {
     return readPixelsInto(_readBuffer.data());
 }
 
-bool RenderTexture::readPixelsInto(uint8_t* out) {
-    if (!_fbo) return false;
+bool RenderTexture::readPixelsInto(uint8_t* out) { return readRowsInto(0, _height, out); }
+
+bool RenderTexture::readRowsInto(int firstRow, int rows, uint8_t* out) {
+    if (!_fbo || !out || firstRow < 0 || rows <= 0 || firstRow + rows > _height) return false;
     // Draws queued for this texture must land before reading.
     if (!_drawing) renderer()->render();
     const GLint previous = boundFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glReadPixels(0, firstRow, _width, rows, GL_RGBA, GL_UNSIGNED_BYTE, out);
     ++workCounters().readBacks;
-    workCounters().readBackPixels += static_cast<uint64_t>(_width) * static_cast<uint64_t>(_height);
+    workCounters().readBackPixels += static_cast<uint64_t>(_width) * static_cast<uint64_t>(rows);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     CHECK_GL_ERROR();
     return true;

@@ -5,7 +5,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: run test bench assets build deps configure asan soak fuzz durability clean
+.PHONY: run test bench assets build deps configure asan tsan soak fuzz durability clean
 
 deps:
 	@scripts/install-deps --test
@@ -24,6 +24,11 @@ test:
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+# ThreadSanitizer over the suite: the audio worker, picture loading and
+# writing threads.
+tsan:
+	@TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp $(TSAN_OPTIONS)" $(MAKE) test PRESET=tsan
 
 # The monkey for an hour of game time under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the suite runs a 5-minute one).

@@ -9,11 +9,14 @@
 // from the end of the previous frame to the end of this one, so the touch
 // handlers that run between two frames (a tap on Next) count in the frame
 // they start. Printed per scene: frames, median, 95th percentile and worst,
-// with what the worst frame did (the script line, pictures decoded, textures
-// uploaded, read-backs, PNGs encoded, files written, draw calls); then every
-// frame over the budget of a quarter of a 60 Hz frame (4.17 ms).
+// with what the worst frame did (the script line, draw calls, and the work
+// counted in WorkCounters: pictures decoded, textures uploaded, blank
+// textures made, atlas moves, read-backs, tints, PNGs encoded, files
+// written, sounds started, store commits); then every frame over the budget
+// of a quarter of a 60 Hz frame (4.17 ms).
 // Options: --size=WxH (640x960), --script=FILE, --budget=MS, --top=N (the
-// N slowest frames listed as well, 10).
+// N slowest frames listed as well, 10), --line=N (every frame of script
+// line N listed as well; may be given more than once).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -69,23 +72,25 @@ std::string sceneLabel() {
 }
 
 std::string describeWork(const Frame& f) {
-    char text[512];
+    char text[1024];
     const WorkCounters& w = f.work;
     int n = std::snprintf(text, sizeof text, "%u draw calls", f.drawCalls);
     auto add = [&](const char* format, auto... args) {
         if (n < static_cast<int>(sizeof text)) n += std::snprintf(text + n, sizeof text - n, format, args...);
     };
-    if (w.decodes)
-        add(", %llu decoded (%.2f Mpx, %.1f ms)", static_cast<unsigned long long>(w.decodes), w.decodedPixels / 1e6,
-            w.decodeMs);
-    if (w.uploads)
-        add(", %llu uploaded (%.2f Mpx)", static_cast<unsigned long long>(w.uploads), w.uploadedPixels / 1e6);
+    auto count = [](uint64_t v) { return static_cast<unsigned long long>(v); };
+    if (w.decodes) add(", %llu decoded (%.2f Mpx, %.1f ms)", count(w.decodes), w.decodedPixels / 1e6, w.decodeMs);
+    if (w.uploads) add(", %llu uploaded (%.2f Mpx)", count(w.uploads), w.uploadedPixels / 1e6);
+    if (w.blankTextures)
+        add(", %llu blank textures (%.2f Mpx, %.1f ms)", count(w.blankTextures), w.blankPixels / 1e6, w.blankMs);
+    if (w.atlasMoves) add(", %llu atlas moves", count(w.atlasMoves));
     if (w.readBacks)
-        add(", %llu read back (%.2f Mpx)", static_cast<unsigned long long>(w.readBacks), w.readBackPixels / 1e6);
-    if (w.encodes) add(", %llu PNG encoded (%.1f ms)", static_cast<unsigned long long>(w.encodes), w.encodeMs);
-    if (w.filesWritten)
-        add(", %llu files written (%.0f KiB)", static_cast<unsigned long long>(w.filesWritten),
-            w.bytesWritten / 1024.0);
+        add(", %llu read back (%.2f Mpx, %.1f ms)", count(w.readBacks), w.readBackPixels / 1e6, w.readBackMs);
+    if (w.tints) add(", %llu tinted (%.2f Mpx, %.1f ms)", count(w.tints), w.tintedPixels / 1e6, w.tintMs);
+    if (w.encodes) add(", %llu PNG encoded (%.1f ms)", count(w.encodes), w.encodeMs);
+    if (w.filesWritten) add(", %llu files written (%.0f KiB)", count(w.filesWritten), w.bytesWritten / 1024.0);
+    if (w.soundStarts) add(", %llu sounds started (%.1f ms)", count(w.soundStarts), w.soundMs);
+    if (w.storeCommits) add(", %llu store commits (%.1f ms)", count(w.storeCommits), w.storeMs);
     return text;
 }
 
@@ -105,6 +110,7 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     int width = 640, height = 960, top = 10;
+    std::vector<int> shownLines;
     double budget = 1000.0 / 60.0 / 4.0;
     std::string script = (std::filesystem::path(__FILE__).parent_path() / "frames.script").string();
     for (int i = 1; i < argc; ++i) {
@@ -112,11 +118,15 @@ int main(int argc, char** argv) {
         if (std::sscanf(argv[i], "--size=%dx%d", &width, &height) == 2) continue;
         if (std::sscanf(argv[i], "--budget=%lf", &budget) == 1) continue;
         if (std::sscanf(argv[i], "--top=%d", &top) == 1) continue;
+        if (int line = 0; std::sscanf(argv[i], "--line=%d", &line) == 1) {
+            shownLines.push_back(line);
+            continue;
+        }
         if (a.rfind("--script=", 0) == 0) {
             script = a.substr(9);
             continue;
         }
-        std::fprintf(stderr, "usage: %s [--size=WxH] [--script=FILE] [--budget=MS] [--top=N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--size=WxH] [--script=FILE] [--budget=MS] [--top=N] [--line=N]...\n", argv[0]);
         return 2;
     }
     // Rasterizing on llvmpipe's own threads, as a GPU would, before any view starts.
@@ -227,6 +237,13 @@ int main(int argc, char** argv) {
     for (const Frame* f : slowest)
         std::printf("  #%-5d %-24s %6.2f ms (wall %6.2f, all threads %6.2f)  %s: %s\n", f->index, f->scene.c_str(),
                     f->cpuMs, f->wallMs, f->processMs, commandText(*f).c_str(), describeWork(*f).c_str());
+    for (int line : shownLines) {
+        std::printf("\nthe frames of script line %d:\n", line);
+        for (const Frame& f : frames)
+            if (f.command && f.command->line == line)
+                std::printf("  #%-5d %-24s %6.2f ms (wall %6.2f, all threads %6.2f)  %s\n", f.index, f.scene.c_str(),
+                            f.cpuMs, f.wallMs, f.processMs, describeWork(f).c_str());
+    }
     double worstAll = 0;
     for (const Frame& f : frames) worstAll = std::max(worstAll, f.cpuMs);
     std::printf("\nworst frame of the road: %.2f ms of main-thread CPU; %d frames over %.2f ms\n", worstAll, over,

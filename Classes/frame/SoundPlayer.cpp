@@ -2,6 +2,7 @@
 
 #include "audio/SimpleAudioEngine.h"
 #include "base/UserDefault.h"
+#include "base/WorkCounters.h"
 
 using engine::SimpleAudioEngine;
 using engine::UserDefault;
@@ -37,8 +38,13 @@ void SoundPlayer::applySwitch() {
     audio->setEffectsVolume(volume);
 }
 
+unsigned SoundPlayer::startEffect(const std::string& path, bool loop) {
+    engine::WorkTimer timer(engine::workCounters().soundStarts, engine::workCounters().soundMs);
+    return SimpleAudioEngine::getInstance()->playEffect(path, loop, 1.0f, 0.0f, 1.0f);
+}
+
 void SoundPlayer::playEffectByFile(const std::string& path, bool loop) {
-    SimpleAudioEngine::getInstance()->playEffect(path, loop, 1.0f, 0.0f, 1.0f);
+    startEffect(path, loop);
     applySwitch();
 }
 

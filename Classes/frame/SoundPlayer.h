@@ -18,6 +18,9 @@ public:
     static void setMutedForThisRun(bool muted);
 
     static void playEffectByFile(const std::string& path, bool loop = false);
+    // Only plays the effect (the volumes stay as they are) and counts the
+    // start in the thread's work counters; the effect's id (0: none).
+    static unsigned startEffect(const std::string& path, bool loop = false);
     static void playBackgroundMusic(const std::string& path, bool loop = true);
 
     static void stopAllEffects();

@@ -7,6 +7,7 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "frame/DaxVisibleRect.h"
+#include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "utils/YpoSystemFunction.h"
 #include "widgets/QuillHelper.h"
@@ -15,6 +16,8 @@ using namespace engine;
 
 namespace {
 
+const char* const kEmailImage = "favorite/btn_email.png";
+const char* const kCloseImage = "favorite/btn_close.png";
 const char* const kSubject = "Check out my Slushy";
 const char* const kMessage =
     "Check out the Slushy I just made! Download the app from the link below and see if you can make a better "
@@ -24,6 +27,11 @@ const char* const kMessage =
 
 BigPictureLayer* BigPictureLayer::createLayerWithPicPath(const std::string& path) {
     return createAutoreleased<BigPictureLayer>([&](BigPictureLayer* layer) { return layer->initWithPicPath(path); });
+}
+
+std::vector<std::string> BigPictureLayer::pictureFiles() {
+    return {FileUtils::getInstance()->fullPathForFilename(kEmailImage),
+            FileUtils::getInstance()->fullPathForFilename(kCloseImage)};
 }
 
 bool BigPictureLayer::initWithPicPath(const std::string& path) {
@@ -65,8 +73,8 @@ bool BigPictureLayer::initWithPicPath(const std::string& path) {
         const char* name;
         Vec2 at;
     } buttons[] = {
-        {"favorite/btn_email.png", "EmailBtn", at + Vec2(0, -0.5f * shown.height)},
-        {"favorite/btn_close.png", "CloseBtn", at + Vec2(0.5f * shown.width, 0.5f * shown.height)},
+        {kEmailImage, "EmailBtn", at + Vec2(0, -0.5f * shown.height)},
+        {kCloseImage, "CloseBtn", at + Vec2(0.5f * shown.width, 0.5f * shown.height)},
     };
     for (const Spec& spec : buttons) {
         ControlButton* button = QuillHelper::getClickButton(

@@ -3,6 +3,7 @@
 // white frame, an e-mail button under it and a close button at its
 // top-right corner. Modal: it takes every touch while it is open.
 #include <string>
+#include <vector>
 
 #include "2d/Scene.h"
 #include "base/Ref.h"
@@ -20,6 +21,9 @@ public:
     // Null (with a log line) when the picture cannot be loaded.
     static BigPictureLayer* createLayerWithPicPath(const std::string& path);
     virtual bool initWithPicPath(const std::string& path);
+    // The viewer's own pictures (its buttons), full paths: the wall loads
+    // them ahead of the tap that opens it.
+    static std::vector<std::string> pictureFiles();
 
     void btnClicked(engine::Ref* sender, int event);
 

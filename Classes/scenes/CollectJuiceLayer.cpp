@@ -29,6 +29,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "scenes/PourPreparation.h"
 #include "ui/ControlButton.h"
 #include "ui/MenuItemSprite.h"
 #include "ui/ScrollView.h"
@@ -83,6 +84,7 @@ CollectJuiceLayer::~CollectJuiceLayer() {
 bool CollectJuiceLayer::init() {
     if (!BaseLayer::init()) return false;
     setName("CollectJuiceLayer");
+    pourPreparation = std::make_unique<PourPreparation>();
 
     if (Sprite* bg = Sprite::create("pickjuice/bg.jpg")) {
         DaxVisibleRect::setPositionAdapted(bg, DaxVisibleRect::getDesignCenter());
@@ -99,6 +101,36 @@ bool CollectJuiceLayer::init() {
     randomButton->setEnabled(false);
     scheduleUpdateWithPriority(kChurnUpdatePriority);
     return true;
+}
+
+bool& CollectJuiceLayer::preparesPoursAhead() {
+    static bool ahead = true;
+    return ahead;
+}
+
+bool CollectJuiceLayer::readTint(int index, int& h, int& s, int& b) const {
+    const ValueVector colours = DataContainer::getInstance()->getHSBInfo();
+    if (index < 0 || index >= static_cast<int>(colours.size()) || colours[index].getType() != Value::Type::MAP)
+        return false;
+    const ValueMap& record = colours[index].asValueMap();
+    auto read = [&record](const char* key) {
+        auto it = record.find(key);
+        return it == record.end() ? 0 : it->second.asInt();
+    };
+    h = read("h");
+    s = read("s");
+    b = read("b");
+    return true;
+}
+
+void CollectJuiceLayer::preparePour(int index) {
+    if (!preparesPoursAhead() || !pourPreparation || index == pourPreparation->preparedIndex()) return;
+    PourPreparation::Tint tint;
+    if (!readTint(index, tint.hue, tint.saturation, tint.brightness)) return;
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::string> pictures = {files->fullPathForFilename(MachineUnitSprite::kSwitchOnImage)};
+    for (int i = 0; i < kStreamFrames; ++i) pictures.push_back(files->fullPathForFilename(streamFrame(index, i)));
+    pourPreparation->prepare(index, tint, files->fullPathForFilename(kSlushImage), pictures);
 }
 
 float CollectJuiceLayer::itemStep() const {
@@ -151,6 +183,7 @@ void CollectJuiceLayer::update(float dt) {
     // not while it waits under a pushed scene), after them.
     churnClock += dt;
     updateChurnFrames();
+    if (pourPreparation) pourPreparation->step();
 }
 
 void CollectJuiceLayer::updateChurnFrames() {
@@ -249,6 +282,8 @@ void CollectJuiceLayer::startIntro() {
 }
 
 void CollectJuiceLayer::endIntroSlide() {
+    // The first machine takes taps a few seconds on: its pour is made meanwhile.
+    preparePour(currentIndex);
     machineGrid->setLock(false);
     for (MenuItem* item : machineGrid->getMenuItemsVector()) item->setEnabled(false);
     if (randomButton) randomButton->setEnabled(true);
@@ -361,7 +396,7 @@ void CollectJuiceLayer::addFallJuiceByIndex(int index) {
     addChild(pourStream, 5);
     pourFrames.clear();
     std::vector<SpriteFrame*> frames;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kStreamFrames; ++i) {
         if (Sprite* s = Sprite::create(streamFrame(index, i))) {
             pourFrames.emplace_back(s->getSpriteFrame());
             frames.push_back(s->getSpriteFrame());
@@ -372,28 +407,23 @@ void CollectJuiceLayer::addFallJuiceByIndex(int index) {
 }
 
 void CollectJuiceLayer::changeClippingNodeBg(int index) {
-    const ValueVector colours = DataContainer::getInstance()->getHSBInfo();
-    if (index < 0 || index >= static_cast<int>(colours.size()) || colours[index].getType() != Value::Type::MAP) {
+    if (!readTint(index, hue, saturation, brightness)) {
         logWithTag(LogLevel::Warning, kTag, "no colour record %d; the slush keeps its colour", index);
         return;
     }
-    const ValueMap& record = colours[index].asValueMap();
-    auto read = [&record](const char* key) {
-        auto it = record.find(key);
-        return it == record.end() ? 0 : it->second.asInt();
-    };
-    hue = read("h");
-    saturation = read("s");
-    brightness = read("b");
     log("H: %d S: %d B: %d", hue, saturation, brightness);
 
-    RefPtr<Image> image(new Image());
-    image->release();
-    if (!image->initWithImageFile(kSlushImage)) return;
-    ImageColorSpace::imageWithHSB(image.get(), hue, saturation, brightness);
-    RefPtr<Texture2D> texture(new Texture2D());
-    texture->release();
-    if (!texture->initWithImage(image.get())) return;
+    // Normally tinted ahead on a worker (see preparePour); else here.
+    RefPtr<Texture2D> texture(pourPreparation ? pourPreparation->tintedSlush(index) : nullptr);
+    if (!texture) {
+        RefPtr<Image> image(new Image());
+        image->release();
+        if (!image->initWithImageFile(kSlushImage)) return;
+        ImageColorSpace::imageWithHSB(image.get(), hue, saturation, brightness);
+        texture = RefPtr<Texture2D>(new Texture2D());
+        texture->release();
+        if (!texture->initWithImage(image.get())) return;
+    }
 
     Sprite* current = juiceShade->getSrcSprite();
     const Vec2 at = current ? current->getPosition() : Vec2::ZERO;
@@ -412,6 +442,7 @@ void CollectJuiceLayer::onScrollEnd(float x, float) {
     const float d = itemStep();
     currentIndex = static_cast<int>((1 - x) / d);
     log("offsetX:%f itemWidth:%f %f (int)%d %d", x, d, x / d, static_cast<int>(x / d), currentIndex);
+    preparePour(currentIndex);
     enableOnlyItem(currentIndex);
     if (randomButton) randomButton->setEnabled(true);
 }
@@ -506,6 +537,7 @@ void CollectJuiceLayer::randomPick() {
     steps.push_back(CallFunc::create([this, pick] {
         currentIndex = pick;
         log("random----->%d", currentIndex);
+        preparePour(pick);
         machineGrid->setLock(false);
         enableOnlyItem(pick);
         if (randomButton) randomButton->setEnabled(true);

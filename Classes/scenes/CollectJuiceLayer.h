@@ -11,6 +11,7 @@
 
 #include "2d/SpriteFrame.h"
 #include "base/Ref.h"
+#include "scenes/PourPreparation.h"
 #include "widgets/BaseLayer.h"
 #include "widgets/VelGridViewScrollCallback.h"
 
@@ -78,6 +79,10 @@ public:
     bool getIsNextPressed() const { return isNextPressed; }
     // The smoke's frame counter, kept across visits for the whole run.
     static int& smokeFrameCounter();
+    // Whether the centred machine's pour is prepared before its tap (tests
+    // compare against the tap doing it all).
+    static bool& preparesPoursAhead();
+    const PourPreparation* getPourPreparation() const { return pourPreparation.get(); }
 
 private:
     // A machine's item when it is in the list (null otherwise).
@@ -94,6 +99,12 @@ private:
     void endIntroSlide();
     void randomPick();
     float itemStep() const;
+    // The colour record of machine `index`; false when there is none.
+    bool readTint(int index, int& h, int& s, int& b) const;
+    // Starts making machine `index`'s pour pictures behind the game.
+    void preparePour(int index);
+    static constexpr int kStreamFrames = 5;
+    std::unique_ptr<PourPreparation> pourPreparation;
 
     int currentIndex = 0;
     engine::ControlButton* randomButton = nullptr;

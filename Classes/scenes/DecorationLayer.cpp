@@ -44,6 +44,8 @@ const Vec2 kItemAt(363, 400.5f);
 constexpr float kJuiceScale = 1.24f;
 constexpr float kCategoryWidth = 126;
 constexpr int kFreeItems = 5;
+const char* const kBoardImage = "ui/icon/board.png";
+const char* const kResetImage = "ui/icon/btn_reset.png";
 
 TextureCache* textures() { return Director::getInstance()->getTextureCache(); }
 
@@ -106,6 +108,26 @@ bool DecorationLayer::init() {
     showCupAndJuice();
     showNextBtn();
     return true;
+}
+
+void DecorationLayer::onEnterTransitionDidFinish() {
+    BaseLayer::onEnterTransitionDidFinish();
+    picturesAhead.want(picturesForTheNextTaps());
+    picturesAhead.stepWhileRunning(this);
+}
+
+std::vector<std::string> DecorationLayer::picturesForTheNextTaps() {
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::string> list;
+    // The board, and the box, close button and handle of a placed decoration.
+    for (const char* name : {kBoardImage, kResetImage, FillMaterialModel::kBoxImage, FillMaterialModel::kClearBoxImage,
+                             FillMaterialModel::kCloseImage, FillMaterialModel::kZoomImage})
+        list.push_back(files->fullPathForFilename(name));
+    for (int c = 0; c < static_cast<int>(categories().size()); ++c) {
+        const int count = DataContainer::getInstance()->getDecorationCount(categories()[c].key);
+        for (int i = 0; i < count; ++i) list.push_back(files->fullPathForFilename(iconPath(c, i)));
+    }
+    return list;
 }
 
 // --- The category bar ------------------------------------------------------------
@@ -219,15 +241,14 @@ void DecorationLayer::categoryClicked(int, MenuItem*, int n) {
         detailGrid = nullptr;
         detailAdapter = nullptr;
     }
-    board = Sprite::create("ui/icon/board.png");
+    board = Sprite::create(kBoardImage);
     if (!board) board = Sprite::create();
     board->setName("Board");
     DaxVisibleRect::setPositionAdapted(board, 90, 500, BorderLeft, BorderNone);
     addChild(board, 9);
 
-    ControlButton* reset =
-        QuillHelper::getClickButton("ui/icon/btn_reset.png", "ui/icon/btn_reset.png", "ResetBtn", this,
-                                    [this](Ref* sender, int event) { btnClicked(sender, event); });
+    ControlButton* reset = QuillHelper::getClickButton(kResetImage, kResetImage, "ResetBtn", this,
+                                                       [this](Ref* sender, int event) { btnClicked(sender, event); });
     reset->setAnchorPoint(Vec2(0, 0.5f));
     reset->setPosition(Vec2(110, 400));
     board->addChild(reset, -1);

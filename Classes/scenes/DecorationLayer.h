@@ -13,6 +13,7 @@
 #include "2d/RenderTexture.h"
 #include "base/Ref.h"
 #include "widgets/BaseLayer.h"
+#include "widgets/PicturesAhead.h"
 
 namespace engine {
 class ControlButton;
@@ -55,6 +56,13 @@ public:
     ENGINE_CREATE_FUNC(DecorationLayer);
 
     bool init() override;
+    void onEnterTransitionDidFinish() override;
+    // What a category's tap shows (the board, its reset button, the icons of
+    // every category) and a placed decoration's box and buttons, full paths.
+    // The decorations themselves are left to their taps: one small picture
+    // each, and a hundred of them held would cost more than they save.
+    static std::vector<std::string> picturesForTheNextTaps();
+    const PicturesAhead& getPicturesAhead() const { return picturesAhead; }
     void showCategory();
     void showCupAndJuice();
 
@@ -129,4 +137,7 @@ private:
     engine::RefPtr<engine::RenderTexture> captureTarget;
     static constexpr const char* kBackgroundKey = "DecorationLayer.background";
     ImageLoadJobPtr backgroundJob;
+    // picturesForTheNextTaps(), loading behind the scene: decoding a bar's
+    // icons on its tap (and the atlas page they opened) cost that frame 2-3 ms.
+    PicturesAhead picturesAhead;
 };

@@ -1,5 +1,7 @@
 #include "scenes/DecorationShareLayer.h"
 
+#include <algorithm>
+
 #include "2d/ParticleSystemQuad.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
@@ -117,6 +119,38 @@ bool DecorationShareLayer::init() {
 
 DecorationShareLayer::~DecorationShareLayer() { *alive = false; }
 
+void DecorationShareLayer::onEnterTransitionDidFinish() {
+    BaseLayer::onEnterTransitionDidFinish();
+    dialogPictures.want(Dialog::pictureFiles());
+    dialogPictures.stepWhileRunning(this);
+    schedule([this](float) { makeFavoriteTargetWhenQuiet(); }, "DecorationShareLayer.favoriteTarget");
+}
+
+void DecorationShareLayer::makeFavoriteTargetWhenQuiet() {
+    if (fingersDown > 0) quietFrames = 0;
+    else ++quietFrames;
+    if (favoriteTarget || quietFrames < kQuietFramesBeforeTarget) return;
+    const Size real = DaxVisibleRect::getRealDesignSize();
+    favoriteTarget = RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height),
+                                           RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+}
+
+RenderTexture* DecorationShareLayer::takeFavoriteTarget() {
+    const Size real = DaxVisibleRect::getRealDesignSize();
+    const int width = static_cast<int>(real.width), height = static_cast<int>(real.height);
+    RefPtr<RenderTexture> ready = favoriteTarget;
+    favoriteTarget = nullptr;
+    quietFrames = 0;
+    // Never drawn into: the same fresh, clear target the tap would make.
+    // Handed on autoreleased, as a new one would be.
+    if (ready && ready->getPixelsWide() == width && ready->getPixelsHigh() == height) {
+        ready->retain();
+        ready->autorelease();
+        return ready.get();
+    }
+    return RenderTexture::create(width, height, RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+}
+
 void DecorationShareLayer::onExit() {
     // Leaving while the finger is still on the straw must not leave the loop playing.
     if (drinkSoundId) SimpleAudioEngine::getInstance()->stopEffect(drinkSoundId);
@@ -187,11 +221,12 @@ bool DecorationShareLayer::isOnStrawMouth(Touch* touch) const {
 }
 
 bool DecorationShareLayer::onTouchBegan(Touch* touch, Event*) {
+    ++fingersDown;
     if (isOnStrawMouth(touch)) {
         isDrinking = true;
         if (!isDrunk && juiceShade) {
             if (drinkSoundId) SimpleAudioEngine::getInstance()->stopEffect(drinkSoundId);
-            drinkSoundId = SimpleAudioEngine::getInstance()->playEffect("sound/drink.mp3", true, 1.0f, 0.0f, 1.0f);
+            drinkSoundId = SoundPlayer::startEffect("sound/drink.mp3", true);
             juiceShade->resumAction();
         }
     } else {
@@ -218,6 +253,7 @@ void DecorationShareLayer::onTouchMoved(Touch* touch, Event*) {
 }
 
 void DecorationShareLayer::onTouchEnded(Touch*, Event*) {
+    fingersDown = std::max(0, fingersDown - 1);
     if (isDrinking) stopDrinking();
 }
 
@@ -285,10 +321,8 @@ void DecorationShareLayer::sendEmail(float) {
 }
 
 void DecorationShareLayer::favoriteClicked(Ref*) {
-    const Size real = DaxVisibleRect::getRealDesignSize();
-    RenderTexture* picture =
-        RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height),
-                              RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+    // Autoreleased (a made-ahead one too): the favourite's save holds it.
+    RenderTexture* picture = takeFavoriteTarget();
     if (!picture) {
         log("Save Picture Failed!!!");
         return;

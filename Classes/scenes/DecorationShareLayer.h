@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "2d/RenderTexture.h"
 #include "base/Ref.h"
 #include "base/Types.h"
 #include "widgets/BaseLayer.h"
+#include "widgets/PicturesAhead.h"
 
 namespace engine {
 class ControlButton;
@@ -40,8 +42,12 @@ public:
     ENGINE_CREATE_FUNC(DecorationShareLayer);
 
     ~DecorationShareLayer() override;
+    // Frames without a finger down before the next favourite's target is made.
+    static constexpr int kQuietFramesBeforeTarget = 30;
+    bool hasFavoriteTargetReady() const { return favoriteTarget != nullptr; }
     bool init() override;
     void onExit() override;
+    void onEnterTransitionDidFinish() override;
     void showCupAndJuice();
     void showFoodsAndStickers();
     void getEatPercentageCallback(float share);
@@ -93,6 +99,16 @@ private:
     unsigned drinkSoundId = 0;
     bool isDrinking = false;
     float lastShare = 0;
+    // The dialogs' pictures (the favourite's notice, the home question).
+    PicturesAhead dialogPictures;
+    // The next favourite's render target, made on a quiet frame before the
+    // tap (its texture and depth buffer, cleared by the driver, were the
+    // tap's costliest part); each favourite takes it and a new one follows.
+    engine::RefPtr<engine::RenderTexture> favoriteTarget;
+    int fingersDown = 0;
+    int quietFrames = 0;
+    void makeFavoriteTargetWhenQuiet();
+    engine::RenderTexture* takeFavoriteTarget();
     // False once the layer is gone: a favourite's notice arriving later is dropped.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "2d/Sprite.h"
-#include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
@@ -11,6 +10,10 @@
 #include "frame/DaxVisibleRect.h"
 #include "frame/FavoriteManager.h"
 #include "frame/GameController.h"
+#include "frame/SoundPlayer.h"
+#include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "platform/ImageLoadJob.h"
 #include "renderer/TextureCache.h"
 #include "scenes/BigPictureLayer.h"
 #include "scenes/FavoriteAdapter.h"
@@ -28,8 +31,9 @@ const char* const kTag = "favorites";
 const char* const kEditImage = "favorite/btn_edit.png";
 const char* const kDoneImage = "favorite/btn_done.png";
 const char* const kDeleteQuestion = "Are you sure you want to delete your slushy?";
+const char* const kOpenViewerKey = "FavoriteLayer.openViewer";
 
-void playOnce(const char* sound) { SimpleAudioEngine::getInstance()->playEffect(sound, false, 1.0f, 0.0f, 1.0f); }
+void playOnce(const char* sound) { SoundPlayer::startEffect(sound, false); }
 
 }  // namespace
 
@@ -65,6 +69,10 @@ bool FavoriteLayer::init() {
 void FavoriteLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    std::vector<std::string> ahead = Dialog::pictureFiles();
+    for (const std::string& file : BigPictureLayer::pictureFiles()) ahead.push_back(file);
+    picturesAhead.want(ahead);
+    picturesAhead.stepWhileRunning(this);
 }
 
 void FavoriteLayer::addPictures() {
@@ -172,9 +180,36 @@ void FavoriteLayer::showEditImage(const char* image) {
 }
 
 void FavoriteLayer::menuItemClickedCallBack(int, MenuItem*, int index) {
-    if (index < 0 || size_t(index) >= picturePaths.size()) return;
-    if (BigPictureLayer* viewer = BigPictureLayer::createLayerWithPicPath(picturePaths[size_t(index)]))
-        addChild(viewer, kBigPictureZOrder);
+    // One viewer at a time: a second tap before the first opens is dropped.
+    if (index < 0 || size_t(index) >= picturePaths.size() || viewerJob) return;
+    const std::string& path = picturePaths[size_t(index)];
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty() || Director::getInstance()->getTextureCache()->getTextureForKey(full)) {
+        openViewer(path);  // in already, or missing (the viewer names it)
+        return;
+    }
+    viewerJob = ImageLoadJob::start(full);
+    viewerPath = path;
+    schedule([this](float) { openViewerWhenLoaded(); }, kOpenViewerKey);
+}
+
+void FavoriteLayer::openViewerWhenLoaded() {
+    if (!viewerJob || !viewerJob->done()) return;
+    unschedule(kOpenViewerKey);
+    RefPtr<Image> image = viewerJob->take();
+    const std::string full = viewerJob->path();
+    viewerJob = nullptr;
+    // Deleted while it decoded: there is nothing to show any more.
+    if (std::find(picturePaths.begin(), picturePaths.end(), viewerPath) == picturePaths.end()) return;
+    // Uploaded on the frame the viewer shows it: a picture this big left
+    // unheld would go in the cache's sweep after the frame.
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (image && !cache->getTextureForKey(full)) cache->addDecodedFile(image.get(), full);
+    openViewer(viewerPath);  // a picture that did not decode: the viewer's own load says so
+}
+
+void FavoriteLayer::openViewer(const std::string& path) {
+    if (BigPictureLayer* viewer = BigPictureLayer::createLayerWithPicPath(path)) addChild(viewer, kBigPictureZOrder);
 }
 
 void FavoriteLayer::onDeleteClicked(int index) {

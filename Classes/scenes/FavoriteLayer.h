@@ -1,8 +1,10 @@
 #pragma once
 // The favourites wall, pushed over home: every saved drink's thumbnail in a
-// two-column scrolling grid. A tap opens the big picture; the edit button
+// two-column scrolling grid. A tap opens the big picture (on the frame its
+// picture, decoded on a worker, is in); the edit button
 // shows a delete mark on every thumbnail, and a tapped mark asks before the
 // picture and its thumbnail are deleted. Back (button or key) pops to home.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,11 @@
 #include "base/Ref.h"
 #include "event/KeyCode.h"
 #include "widgets/Dialog.h"
+#include "widgets/PicturesAhead.h"
 
 namespace engine {
 class ControlButton;
+class ImageLoadJob;
 class MenuItem;
 }  // namespace engine
 
@@ -50,6 +54,8 @@ public:
     engine::ControlButton* getEditButton() const { return editButton; }
     const std::vector<std::string>& getPicturePaths() const { return picturePaths; }
     const std::vector<std::string>& getThumbnailPaths() const { return thumbnailPaths; }
+    // A tapped thumbnail's picture is still decoding: its viewer is not open yet.
+    bool isOpeningViewer() const { return viewerJob != nullptr; }
 
 protected:
     FavoriteLayer() = default;
@@ -62,6 +68,8 @@ protected:
     void showEditImage(const char* image);
     void closeDeleteDialog();
     void onKeyReleased(engine::KeyCode key);
+    void openViewerWhenLoaded();
+    void openViewer(const std::string& path);
 
     Dialog* deleteDialog = nullptr;
     FavoriteAdapter* favoriteAdapter = nullptr;  // retained
@@ -71,4 +79,10 @@ protected:
     engine::ControlButton* backButton = nullptr;
     engine::ControlButton* editButton = nullptr;
     bool isEditing = false;
+    // The delete question's and the viewer's frames and buttons.
+    PicturesAhead picturesAhead;
+    // The picture of the thumbnail tapped last, decoding on a worker (a
+    // whole drink: decoding it on the tap cost that frame 5 ms).
+    std::shared_ptr<engine::ImageLoadJob> viewerJob;
+    std::string viewerPath;
 };

@@ -55,6 +55,13 @@ const ToolSpec kTools[] = {
     {GameLayer::ElectricDrill, "Hammer1", "minigame/Electric Drill_h.png", "minigame/Electric Drill.png", {84, 184}},
 };
 
+// What each tool's hit shows.
+const char* const kDrillImage = "minigame/Electric Drill_big.png";
+const char* const kDrillSpinImage1 = "minigame/Electric Drill_big_1.png";
+const char* const kDrillSpinImage2 = "minigame/Electric Drill_big_2.png";
+const char* const kLuxuryHitImage = "minigame/Luxury Tool_big.png";
+const char* const kHandyHitImage = "minigame/Handy Tool_big.png";
+
 std::string nailPicture(int kind, int style) {
     return "minigame/screw_" + std::to_string(kind) + "_" + std::to_string(style) + ".png";
 }
@@ -274,19 +281,19 @@ void GameLayer::spriteDidTouchEnded(Touch*, Event*, TouchSprite*) { log("---Nail
 void GameLayer::playToolEffect(const Vec2& at) {
     if (currentTool == ElectricDrill) {
         SoundPlayer::playEffectByFile("sound/use20.mp3", false);
-        Sprite* drill = pictureOrEmpty("minigame/Electric Drill_big.png");
+        Sprite* drill = pictureOrEmpty(kDrillImage);
         drill->setName("ToolEffect");
         drill->setPosition(at);
         addChild(drill, 2);
-        Sprite* spinning = pictureOrEmpty("minigame/Electric Drill_big_1.png");
+        Sprite* spinning = pictureOrEmpty(kDrillSpinImage1);
         spinning->setName("ToolEffect");
         spinning->setPosition(at);
         spinning->setVisible(false);
         addChild(spinning, 2);
 
         Animation* frames = Animation::create();
-        frames->addSpriteFrameWithFile("minigame/Electric Drill_big_1.png");
-        frames->addSpriteFrameWithFile("minigame/Electric Drill_big_2.png");
+        frames->addSpriteFrameWithFile(kDrillSpinImage1);
+        frames->addSpriteFrameWithFile(kDrillSpinImage2);
         frames->setDelayPerUnit(0.2f);
         frames->setLoops(1);
         spinning->runAction(minigame::timeline({DelayTime::create(0.1f), CallFunc::create([drill, spinning] {
@@ -299,7 +306,7 @@ void GameLayer::playToolEffect(const Vec2& at) {
 
     const bool luxury = currentTool == LuxuryTool;
     SoundPlayer::playEffectByFile(luxury ? "sound/use10.mp3" : "sound/free.mp3", false);
-    Sprite* hammer = pictureOrEmpty(luxury ? "minigame/Luxury Tool_big.png" : "minigame/Handy Tool_big.png");
+    Sprite* hammer = pictureOrEmpty(luxury ? kLuxuryHitImage : kHandyHitImage);
     hammer->setName("ToolEffect");
     hammer->setAnchorPoint(Vec2(1, 0));
     hammer->setPosition(at.x + (luxury ? 253 : 260), at.y - 40);
@@ -357,7 +364,7 @@ void GameLayer::btnClicked(Ref* sender, int) {
     } else if (name == "Hammer2") {
         selectPaidTool(LuxuryTool, kLuxuryPrice);
     } else if (name == "Hammer3") {
-        currentTool = HandyTool;
+        setTool(HandyTool);
     } else if (name == "PauseBtn") {
         log("-------Game Pause-------");
         if (GamePauseLayer* overlay = GamePauseLayer::create()) addChild(overlay, kOverlayZOrder);
@@ -374,7 +381,7 @@ void GameLayer::selectPaidTool(int tool, int price) {
         return;
     }
     SoundPlayer::playEffectByFile("sound/unlock.mp3", false);
-    currentTool = tool;
+    setTool(tool);
     changeCoins(-price);
 }
 
@@ -452,6 +459,42 @@ void GameLayer::onEnter() {
         this, [this](Ref* o) { gameNext(o); }, "gameNext");
     centre->addObserver(
         this, [this](Ref* o) { resumeGame(o); }, "gameResume");
+}
+
+void GameLayer::onEnterTransitionDidFinish() {
+    BaseLayer::onEnterTransitionDidFinish();
+    wantPicturesAhead();
+}
+
+void GameLayer::setTool(int tool) {
+    if (tool == currentTool) return;
+    currentTool = tool;
+    // The old tool's pictures go; a hit with the new one straight after the
+    // choice may still decode its own.
+    if (isRunning()) wantPicturesAhead();
+}
+
+std::vector<std::string> GameLayer::toolEffectPictures(int tool) {
+    std::vector<const char*> names;
+    if (tool == ElectricDrill) names = {kDrillImage, kDrillSpinImage1, kDrillSpinImage2};
+    else names = {tool == LuxuryTool ? kLuxuryHitImage : kHandyHitImage};
+    std::vector<std::string> files;
+    for (const char* name : names) files.push_back(FileUtils::getInstance()->fullPathForFilename(name));
+    return files;
+}
+
+void GameLayer::wantPicturesAhead() {
+    std::vector<std::string> files;
+    if (tipLayer) files.push_back(GameTipLayer::pictureFile());  // shown 4 s in, until play starts
+    for (const std::string& file : toolEffectPictures(currentTool)) files.push_back(file);
+    for (int look = 1; look <= 2; ++look)
+        for (int style = 0; style < 2; ++style)
+            files.push_back(FileUtils::getInstance()->fullPathForFilename(nailPicture(look, style)));
+    for (const auto& more :
+         {GameSuccessfulLayer::pictureFiles(), GameFailedLayer::pictureFiles(), Dialog::pictureFiles()})
+        files.insert(files.end(), more.begin(), more.end());
+    picturesAhead.want(files);
+    picturesAhead.stepWhileRunning(this);
 }
 
 void GameLayer::onExit() {

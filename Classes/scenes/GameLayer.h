@@ -12,6 +12,7 @@
 
 #include "base/Ref.h"
 #include "widgets/BaseLayer.h"
+#include "widgets/PicturesAhead.h"
 #include "widgets/TouchSprite.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ public:
     ENGINE_CREATE_FUNC(GameLayer);
     bool init() override;
     void onEnter() override;
+    void onEnterTransitionDidFinish() override;
     void onExit() override;
 
     void addNails();
@@ -63,6 +65,9 @@ public:
 
     // --- Read by tests and the overlays -------------------------------------
     int getCurrentTool() const { return currentTool; }
+    const PicturesAhead& getPicturesAhead() const { return picturesAhead; }
+    // What a hit with `tool` shows (full paths).
+    static std::vector<std::string> toolEffectPictures(int tool);
     int getHitCount() const { return hitCount; }
     bool isNailBusy(int hole) const { return nailBusy.at(hole) != 0; }
     const std::vector<engine::Sprite*>& getNails() const { return nails; }
@@ -96,6 +101,10 @@ private:
     int holeOfRaisedNail(const TouchSprite* nail) const;
     void payReward();
     void closeDialog(Dialog*& which);
+    void setTool(int tool);
+    // The tips (during the intro), the current tool's hit pictures, the nails' raised and hammered looks,
+    // the end overlays and the coins dialog, loading behind the game.
+    void wantPicturesAhead();
 
     Dialog* notEnoughDialog = nullptr;
     engine::ControlButton* pauseButton = nullptr;
@@ -111,4 +120,6 @@ private:
     int pendingRewards = 0;
     bool playing = false;
     bool leaving = false;
+    // Decoding them on the hit or the game's end cost those frames 1.5-2 ms.
+    PicturesAhead picturesAhead;
 };

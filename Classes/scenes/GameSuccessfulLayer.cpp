@@ -4,9 +4,25 @@
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "frame/SoundPlayer.h"
+#include "platform/FileUtils.h"
 #include "scenes/MiniGameOverlay.h"
 
 using namespace engine;
+
+namespace {
+const char* const kBannerImage = "minigame/win.png";
+const char* const kGreyStarImage = "minigame/xingxin_2.png";
+const char* const kGoldStarImage = "minigame/xingxin_1.png";
+const char* const kAgainImage = "minigame/again.png";
+const char* const kNextImage = "minigame/next.png";
+}  // namespace
+
+std::vector<std::string> GameSuccessfulLayer::pictureFiles() {
+    std::vector<std::string> files;
+    for (const char* name : {kBannerImage, kGreyStarImage, kGoldStarImage, kAgainImage, kNextImage})
+        files.push_back(FileUtils::getInstance()->fullPathForFilename(name));
+    return files;
+}
 
 GameSuccessfulLayer::~GameSuccessfulLayer() {
     for (Sprite* star : starsVector) star->release();
@@ -17,16 +33,16 @@ bool GameSuccessfulLayer::init() {
     setName("GameSuccessfulLayer");
     minigame::swallowAllTouches(this);
     minigame::addDimmer(this);
-    banner = minigame::addPicture(this, "minigame/win.png", Vec2(320, 650));
+    banner = minigame::addPicture(this, kBannerImage, Vec2(320, 650));
     banner->setName("Banner");
     // Grey stars with a hidden gold star on each, in banner coordinates.
     for (int i = 0; i < 5; ++i) {
         const Vec2 at(105.0f * (i + 1), 160);
-        if (Sprite* grey = Sprite::create("minigame/xingxin_2.png")) {
+        if (Sprite* grey = Sprite::create(kGreyStarImage)) {
             grey->setPosition(at);
             banner->addChild(grey);
         }
-        Sprite* gold = Sprite::create("minigame/xingxin_1.png");
+        Sprite* gold = Sprite::create(kGoldStarImage);
         if (!gold) gold = Sprite::create();  // keeps five slots for the score
         gold->setName("GoldStar");
         gold->setPosition(at);
@@ -36,8 +52,8 @@ bool GameSuccessfulLayer::init() {
         starsVector.push_back(gold);
     }
     auto click = [this](Ref* sender) { btnClicked(sender, 0); };
-    minigame::addButton(this, "minigame/again.png", "ResetBtn", Vec2(200, 350), click);
-    minigame::addButton(this, "minigame/next.png", "NextBtn", Vec2(440, 350), click);
+    minigame::addButton(this, kAgainImage, "ResetBtn", Vec2(200, 350), click);
+    minigame::addButton(this, kNextImage, "NextBtn", Vec2(440, 350), click);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Shown when a mini-game ends with at least one hit: a banner with five
 // grey stars and, over them, up to five gold stars for the score; play again
 // ("gameReset") or go on ("gameNext"). The layer removes itself after a press.
+#include <string>
 #include <vector>
 
 #include "2d/Scene.h"
@@ -19,6 +20,8 @@ public:
     ENGINE_CREATE_FUNC(GameSuccessfulLayer);
     ~GameSuccessfulLayer() override;
     bool init() override;
+    // The pictures the layer shows (full paths): the game loads them ahead.
+    static std::vector<std::string> pictureFiles();
     void btnClicked(engine::Ref* sender, int event);
 
     // Gold stars earned by `score` nails hit: 0 below 1, then 1 up to 7,

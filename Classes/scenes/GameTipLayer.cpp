@@ -1,7 +1,14 @@
 #include "scenes/GameTipLayer.h"
 
 #include "2d/Sprite.h"
+#include "platform/FileUtils.h"
 #include "scenes/MiniGameOverlay.h"
+
+namespace {
+const char* const kTipsImage = "minigame/tips_bg.png";
+}  // namespace
+
+std::string GameTipLayer::pictureFile() { return engine::FileUtils::getInstance()->fullPathForFilename(kTipsImage); }
 
 bool GameTipLayer::init() {
     if (!Layer::init()) return false;
@@ -15,5 +22,5 @@ void GameTipLayer::addTips() {
     if (tipsAdded) return;
     tipsAdded = true;
     minigame::addDimmer(this);
-    minigame::addPicture(this, "minigame/tips_bg.png", engine::Vec2(320, 580))->setName("TipsBg");
+    minigame::addPicture(this, kTipsImage, engine::Vec2(320, 580))->setName("TipsBg");
 }

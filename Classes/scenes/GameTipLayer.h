@@ -3,6 +3,8 @@
 // creates it; the dimmer and the instructions picture appear only when the
 // game calls addTips() during its intro, and the game removes the layer
 // when play starts.
+#include <string>
+
 #include "2d/Scene.h"
 #include "base/Ref.h"
 
@@ -11,6 +13,8 @@ public:
     ENGINE_CREATE_FUNC(GameTipLayer);
     bool init() override;
     void addTips();
+    // The instructions picture (full path): the game loads it ahead.
+    static std::string pictureFile();
 
 private:
     GameTipLayer() = default;

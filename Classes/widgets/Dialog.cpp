@@ -16,12 +16,22 @@ using namespace engine;
 namespace {
 
 const char* const kFrameImage = "dialog/frame.png";
+const char* const kYesImage = "dialog/yes.png";
+const char* const kNoImage = "dialog/no.png";
+const char* const kOkImage = "dialog/ok.png";
 const char* const kFont = "fonts/BRLNSDB.TTF";
 // Stand-in frame size when the frame picture is missing, so the text and
 // the buttons still have their places and the dialog can be answered.
 const Size kFallbackFrameSize(520, 400);
 
 }  // namespace
+
+std::vector<std::string> Dialog::pictureFiles() {
+    std::vector<std::string> files;
+    for (const char* name : {kFrameImage, kYesImage, kNoImage, kOkImage})
+        files.push_back(FileUtils::getInstance()->fullPathForFilename(name));
+    return files;
+}
 
 Dialog* Dialog::createDialogWithText(const std::string& text, DialogType type, int fontSize) {
     return engine::createAutoreleased<Dialog>(
@@ -87,9 +97,9 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
         float dx;
     };
     const ButtonSpec specs[] = {
-        {&yesButton, "dialog/yes.png", "BtnYes", 90},
-        {&noButton, "dialog/no.png", "BtnNo", -90},
-        {&okButton, "dialog/ok.png", "BtnOk", 0},
+        {&yesButton, kYesImage, "BtnYes", 90},
+        {&noButton, kNoImage, "BtnNo", -90},
+        {&okButton, kOkImage, "BtnOk", 0},
     };
     for (const ButtonSpec& spec : specs) {
         ControlButton* button = QuillHelper::getClickButton(spec.image, spec.image, spec.name, this,

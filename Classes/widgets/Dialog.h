@@ -4,6 +4,7 @@
 // never closes itself: it reports the pressed button with its own tag to its
 // delegate, and the delegate removes it.
 #include <string>
+#include <vector>
 
 #include "2d/Scene.h"
 #include "base/Ref.h"
@@ -38,6 +39,9 @@ public:
                         int tag, int z);
     // Removes `dialog` from its parent (with clean-up) and forgets it.
     static void close(Dialog*& dialog);
+    // The pictures every dialog shows (its frame and buttons), full paths:
+    // a scene that opens one on a later tap can load them ahead.
+    static std::vector<std::string> pictureFiles();
     bool initWithText(const std::string& text, DialogType type, int fontSize);
 
     void setDelegate(DialogDelegate* d) { delegate = d; }

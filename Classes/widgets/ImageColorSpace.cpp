@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "base/WorkCounters.h"
 #include "platform/Image.h"
 
 namespace {
@@ -141,6 +142,9 @@ engine::Image* ImageColorSpace::imageWithHSB(engine::Image* image, int hue, int 
         return nullptr;
     }
 
+    engine::WorkCounters& work = engine::workCounters();
+    engine::WorkTimer timer(work.tints, work.tintMs);
+    work.tintedPixels += static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight());
     static thread_local ColourCache cache;
     cache.clear();
 

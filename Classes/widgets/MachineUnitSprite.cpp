@@ -24,8 +24,6 @@ namespace {
 const char* const kBodyImage = "pickjuice/jiqi.png";
 const char* const kFanImage = "pickjuice/shanye.png";
 const char* const kFanCoverImage = "pickjuice/shanye_1.png";
-const char* const kSwitchOffImage = "pickjuice/switch_1.png";
-const char* const kSwitchOnImage = "pickjuice/switch_2.png";
 constexpr float kFanY = 200, kLabelY = 400;
 constexpr float kFanTurnSeconds = 3;
 constexpr float kChurnFrameSeconds = 0.3f;
@@ -108,7 +106,7 @@ void MachineUnitSprite::makeUpMachineByIndex(int index) {
         engine::log("MachineUnitSprite: no taste record %d; the machine has no label", index);
     }
 
-    switchSprite = part(kSwitchOffImage);
+    switchSprite = part(MachineUnitSprite::kSwitchOffImage);
     if (switchSprite) {
         switchSprite->setPosition(Vec2(size.width / 2 - 10, kFanY));
         addChild(switchSprite, 4);
@@ -116,11 +114,11 @@ void MachineUnitSprite::makeUpMachineByIndex(int index) {
 }
 
 void MachineUnitSprite::machineTurnOn() {
-    if (switchSprite) switchSprite->setTexture(kSwitchOnImage);
+    if (switchSprite) switchSprite->setTexture(MachineUnitSprite::kSwitchOnImage);
 }
 
 void MachineUnitSprite::machineTurnOff() {
-    if (switchSprite) switchSprite->setTexture(kSwitchOffImage);
+    if (switchSprite) switchSprite->setTexture(MachineUnitSprite::kSwitchOffImage);
 }
 
 std::vector<std::string> MachineUnitSprite::churnFramePaths(int index) {

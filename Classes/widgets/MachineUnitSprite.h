@@ -21,6 +21,9 @@ class SpriteFrame;
 class MachineUnitSprite : public engine::Sprite {
 public:
     enum class ChurnFrames { Loaded, OnDemand };
+    // The switch, off and on (turned on when the machine pours).
+    static constexpr const char* kSwitchOffImage = "pickjuice/switch_1.png";
+    static constexpr const char* kSwitchOnImage = "pickjuice/switch_2.png";
 
     MachineUnitSprite() = default;  // use the factories
     // Machine `index` shows flavour `index` of the taste catalogue. Null when

@@ -68,6 +68,9 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, u
     _height = height;
     const GLint previous = boundFramebuffer();
 
+    // The driver clears the new texture's and depth buffer's memory.
+    WorkTimer blank(workCounters().blankTextures, workCounters().blankMs);
+    workCounters().blankPixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -206,8 +209,10 @@ bool RenderTexture::readRowsInto(int firstRow, int rows, uint8_t* out) {
     const GLint previous = boundFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, firstRow, _width, rows, GL_RGBA, GL_UNSIGNED_BYTE, out);
-    ++workCounters().readBacks;
+    {
+        WorkTimer timer(workCounters().readBacks, workCounters().readBackMs);
+        glReadPixels(0, firstRow, _width, rows, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    }
     workCounters().readBackPixels += static_cast<uint64_t>(_width) * static_cast<uint64_t>(rows);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     CHECK_GL_ERROR();

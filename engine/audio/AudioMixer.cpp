@@ -155,6 +155,19 @@ size_t AudioMixer::getActiveEffectCount() const {
         std::count_if(_effects.begin(), _effects.end(), [](const Voice& v) { return !v.ended; }));
 }
 
+namespace {
+
+// Adds the frame between source frames i0 and i1 (at `frac` of the way) to
+// one stereo output frame; a mono source has `right` 0 and feeds both sides.
+inline void addInterpolated(const int16_t* src, size_t stride, size_t right, size_t i0, size_t i1, float frac,
+                            float gainLeft, float gainRight, float* out) {
+    const float l0 = src[stride * i0], r0 = src[stride * i0 + right];
+    out[0] += (l0 + (static_cast<float>(src[stride * i1]) - l0) * frac) * gainLeft;
+    out[1] += (r0 + (static_cast<float>(src[stride * i1 + right]) - r0) * frac) * gainRight;
+}
+
+}  // namespace
+
 // Adds one voice with linear interpolation between source frames (exact
 // samples when the source is at the mix rate and unpitched) and advances
 // it, wrapping when it loops.
@@ -182,11 +195,7 @@ void AudioMixer::mixVoice(Voice& v, float* out, int frames, float volume) {
         size_t i0 = static_cast<size_t>(v.position);
         float frac = static_cast<float>(v.position - static_cast<double>(i0));
         size_t i1 = i0 + 1 < count ? i0 + 1 : (v.loop ? 0 : i0);
-        const float l0 = src[stride * i0], r0 = src[stride * i0 + right];
-        float l = l0 + (static_cast<float>(src[stride * i1]) - l0) * frac;
-        float r = r0 + (static_cast<float>(src[stride * i1 + right]) - r0) * frac;
-        out[2 * i] += l * gl;
-        out[2 * i + 1] += r * gr;
+        addInterpolated(src, stride, right, i0, i1, frac, gl, gr, out + 2 * i);
         v.position += step;
     }
     if (v.position >= length && !v.loop) v.ended = true;
@@ -216,11 +225,7 @@ void AudioMixer::mixMusic(MusicVoice& m, float* out, int frames, float volume) {
         const int16_t* src = m.block.data();
         const size_t i1 = i0 + 1 < m.blockFrames ? i0 + 1 : i0;
         const float frac = static_cast<float>(m.position - static_cast<double>(i0));
-        const float l0 = src[stride * i0], r0 = src[stride * i0 + right];
-        float l = l0 + (static_cast<float>(src[stride * i1]) - l0) * frac;
-        float r = r0 + (static_cast<float>(src[stride * i1 + right]) - r0) * frac;
-        out[2 * i] += l * g;
-        out[2 * i + 1] += r * g;
+        addInterpolated(src, stride, right, i0, i1, frac, g, g, out + 2 * i);
         m.position += step;
     }
 }

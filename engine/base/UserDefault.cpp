@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "base/StoreSetAside.h"
+#include "base/WorkCounters.h"
 #include "platform/FileUtils.h"
 
 namespace engine {
@@ -451,6 +452,7 @@ bool UserDefault::flush() {
     if (!_db) return false;
     if (!_inTransaction) return !_inMemory;
     // synchronous=FULL: the commit returns once the log is synced to disk.
+    WorkTimer timer(workCounters().storeCommits, workCounters().storeMs);
     int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
     // A failed commit may have rolled the transaction back already.
     _inTransaction = !sqlite3_get_autocommit(_db);

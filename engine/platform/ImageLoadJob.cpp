@@ -13,16 +13,21 @@ namespace {
 std::atomic<int> running{0};
 }  // namespace
 
-std::shared_ptr<ImageLoadJob> ImageLoadJob::start(const std::string& fullPath) {
+std::shared_ptr<ImageLoadJob> ImageLoadJob::start(const std::string& fullPath) { return start(fullPath, nullptr); }
+
+std::shared_ptr<ImageLoadJob> ImageLoadJob::start(const std::string& fullPath, std::function<void(Image&)> prepare) {
     std::shared_ptr<ImageLoadJob> job(new ImageLoadJob(fullPath));
     try {
         ++running;
-        std::thread([job] {
+        std::thread([job, prepare] {
             auto* image = new Image();
             if (!image->initWithImageFile(job->_path)) {
                 image->release();
                 image = nullptr;
-            } else if (!image->hasPremultipliedAlpha()) {
+            } else if (prepare) {
+                prepare(*image);
+            }
+            if (image && !image->hasPremultipliedAlpha()) {
                 // Textures hold premultiplied pixels: done here, the upload is a plain copy.
                 Texture2D::premultiply(image->getData(), image->getData(), image->getDataLen() / 4);
                 image->setPremultipliedAlpha(true);
@@ -39,6 +44,8 @@ std::shared_ptr<ImageLoadJob> ImageLoadJob::start(const std::string& fullPath) {
         if (!image->initWithImageFile(fullPath)) {
             image->release();
             image = nullptr;
+        } else if (prepare) {
+            prepare(*image);
         }
         job->_image = image;
         job->_done.store(true, std::memory_order_release);

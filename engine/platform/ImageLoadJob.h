@@ -4,6 +4,7 @@
 // only. The main thread polls done() each frame and then takes the image;
 // nothing is kept once it has been taken (or the job is dropped).
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,10 @@ class ImageLoadJob {
 public:
     // `fullPath`: an absolute path (the worker does no look-ups of its own).
     static std::shared_ptr<ImageLoadJob> start(const std::string& fullPath);
+    // The same, with `prepare` run on the worker on the decoded picture (as
+    // the decoder gives it, before premultiplying): work a picture needs
+    // before it becomes a texture (a tint) leaves the main thread too.
+    static std::shared_ptr<ImageLoadJob> start(const std::string& fullPath, std::function<void(Image&)> prepare);
     ~ImageLoadJob();
 
     const std::string& path() const { return _path; }

@@ -181,11 +181,17 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Row 0 of our images is the top row; texture coordinates follow that
     // (v = 0 at the top), so the data goes up unflipped.
+    const double started = threadCpuMs();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     setOwnBytes(static_cast<size_t>(width) * height * 4);
+    WorkCounters& work = workCounters();
     if (rgba) {
-        ++workCounters().uploads;
-        workCounters().uploadedPixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+        ++work.uploads;
+        work.uploadedPixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    } else {
+        ++work.blankTextures;
+        work.blankPixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+        work.blankMs += threadCpuMs() - started;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/WorkCounters.h"
 #include "platform/Image.h"
 #include "renderer/GL.h"
 #include "renderer/Texture2D.h"
@@ -147,6 +148,7 @@ bool TextureAtlas::move(Texture2D* picture) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->getName(), 0);
     glBindTexture(GL_TEXTURE_2D, to->getName());
+    ++workCounters().atlasMoves;
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, picture->getAtlasX() + sx - kBorder,
                         picture->getAtlasY() + sy - kBorder, cellW, cellH);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));

@@ -15,6 +15,7 @@
 #include "base/Director.h"
 #include "base/UserDefault.h"
 #include "base/Value.h"
+#include "base/WorkCounters.h"
 #include "frame/DataContainer.h"
 #include "frame/GameController.h"
 #include "platform/FileUtils.h"
@@ -199,6 +200,42 @@ TEST_F(JuiceScene, BandsStackInThePouredColoursAndTheFullCupIsSaved) {
     game->clearAudioCalls();
     game->tap(kCentreMachine);
     EXPECT_EQ(plays("pour_slushy"), 0);
+}
+
+// The pour's pictures are made while the intro runs (the slush tinted on a
+// worker): the tap that pours decodes and tints nothing itself, and the
+// full cup's picture is byte for byte the one a tap doing it all saves.
+TEST_F(JuiceScene, APourPreparedAheadShowsAndSavesWhatATapMakingItAllWould) {
+    const std::string saved = FileUtils::getInstance()->getWritablePath() + "MyJuice.png";
+    auto fullCup = [&](bool ahead, WorkCounters& tapWork) {
+        CollectJuiceLayer::preparesPoursAhead() = ahead;
+        CollectJuiceLayer* l = enter();
+        EXPECT_EQ(l->getPourPreparation()->preparedIndex(), ahead ? 0 : -1);
+        // The intro's seconds pass here in a blink: the workers are given
+        // theirs, then the frames that take one picture each.
+        ImageLoadJob::waitAll();
+        game->advance(0.2f);
+        EXPECT_EQ(l->getPourPreparation()->isComplete(), true);
+        const WorkCounters before = workCounters();
+        game->tap(kCentreMachine);
+        tapWork = workCounters() - before;
+        EXPECT_NE(l->getPourStream(), nullptr);
+        game->advance(3.2f);
+        EXPECT_TRUE(l->getJuiceShade()->getIsEnded());
+        PictureWriter::getInstance()->wait(saved);
+        std::string bytes = FileUtils::getInstance()->getStringFromFile(saved);
+        EXPECT_FALSE(bytes.empty());
+        return bytes;
+    };
+    WorkCounters preparedTap, plainTap;
+    const std::string prepared = fullCup(true, preparedTap);
+    const std::string plain = fullCup(false, plainTap);
+    CollectJuiceLayer::preparesPoursAhead() = true;
+    EXPECT_EQ(preparedTap.decodes, 0u);
+    EXPECT_EQ(preparedTap.tints, 0u);
+    EXPECT_GE(plainTap.decodes, 6u) << "the slush, the switch and the stream's five frames";
+    EXPECT_EQ(plainTap.tints, 1u);
+    EXPECT_TRUE(prepared == plain) << "the prepared pour saved a different MyJuice.png";
 }
 
 int coins() { return GameController::getInstance()->getCoinsCount(); }

@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/UserDefault.h"
 #include "base/Value.h"
+#include "base/WorkCounters.h"
 #include "frame/DataContainer.h"
 #include "frame/GameController.h"
 #include "frame/ItemUnlockManager.h"
@@ -151,15 +152,45 @@ TEST_P(DecorationCategoryTest, ACategoryTapBuildsItsBoardAndList) {
 
     // The chosen button is disabled, so its tap does nothing; choosing it
     // again from code builds a fresh board all the same.
+    // The old board is held, so the new one cannot take its freed address.
     Sprite* first = l->getBoard();
+    first->retain();
     chooseCategory(c.index);
     EXPECT_EQ(l->getBoard(), first);
     l->categoryClicked(0, nullptr, c.index);
     EXPECT_NE(l->getBoard(), first);
+    first->release();
     // Another category replaces the list and its badges.
     chooseCategory((c.index + 1) % 5);
     EXPECT_EQ(l->getDetailGrid()->getName(), DecorationLayer::categories()[(c.index + 1) % 5].key);
     EXPECT_FALSE(ItemUnlockManager::hasLockBadge(detailItem(6)));
+}
+
+// The board, every category's icons and a placed decoration's box and
+// buttons load behind the scene: the category's tap decodes no picture on
+// the main thread, and a decoration picked from it only its own (a scene
+// not even that: it decodes on a worker).
+TEST_P(DecorationCategoryTest, ACategoryTapAndItsDecorationsDecodeNothing) {
+    const CategoryCase& c = GetParam();
+    DecorationLayer* l = enter();
+    ASSERT_NE(l, nullptr);
+    auto loadBehind = [&] {  // the workers' time: frames pass here in a blink
+        for (int i = 0; i < 200 && !l->getPicturesAhead().isComplete(); ++i) {
+            ImageLoadJob::waitAll();
+            game->frame();
+        }
+        ASSERT_TRUE(l->getPicturesAhead().isComplete());
+    };
+    loadBehind();
+    WorkCounters before = workCounters();
+    chooseCategory(c.index);
+    ASSERT_EQ(l->getCurrentCategory(), c.index);
+    EXPECT_EQ((workCounters() - before).decodes, 0u) << "the tap";
+    EXPECT_EQ(l->getDetailGrid()->getMenuItemsVector().size(),
+              size_t(DataContainer::getInstance()->getDecorationCount(DecorationLayer::categories()[c.index].key)));
+    before = workCounters();
+    pick(1);
+    EXPECT_EQ((workCounters() - before).decodes, c.index == 4 ? 0u : 1u) << "the decoration";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bar, DecorationCategoryTest,

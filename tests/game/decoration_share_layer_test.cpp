@@ -15,6 +15,7 @@
 #include "2d/Transition.h"
 #include "Items/Scribble/MyScribbleTouchNode.h"
 #include "base/Director.h"
+#include "base/WorkCounters.h"
 #include "frame/AppDelegate.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/FavoriteManager.h"
@@ -289,6 +290,37 @@ TEST_F(ShareScene, FavouriteSavesAPictureAndShowsTheNoticeEachTime) {
     std::vector<std::string> pictures, thumbnails;
     FavoriteManager::getInstance()->obtainFavoritePaths(pictures, thumbnails, DecorationShareLayer::kFavoriteDir);
     EXPECT_EQ(pictures.size(), 2u) << "a second save is a second picture";
+}
+
+// The first favourite draws into a target made ahead on a quiet frame, so
+// its tap makes no texture; one right after it makes its own. The drink is
+// the same, and so are the two pictures, byte for byte.
+TEST_F(ShareScene, AFavouriteTargetMadeAheadSavesThePictureATapMadeOneWould) {
+    game->advance((DecorationShareLayer::kQuietFramesBeforeTarget + 2) * frosttest::Headless::kFrame);
+    ASSERT_TRUE(share()->hasFavoriteTargetReady());
+    WorkCounters taps[2];
+    for (WorkCounters& tap : taps) {
+        const WorkCounters before = workCounters();
+        tapNode(share()->getFavoriteBtn());
+        tap = workCounters() - before;
+        EXPECT_FALSE(share()->hasFavoriteTargetReady());
+        finishFavourite();
+        ASSERT_NE(share()->getFavoriteDialog(), nullptr);
+        tapNode(share()->getFavoriteDialog()->getOkButton());
+    }
+    EXPECT_EQ(taps[0].blankTextures, 0u) << "the target was ready";
+    EXPECT_EQ(taps[1].blankTextures, 1u) << "too soon for the next one: the tap makes it";
+    std::vector<std::string> pictures, thumbnails;
+    FavoriteManager::getInstance()->obtainFavoritePaths(pictures, thumbnails, DecorationShareLayer::kFavoriteDir);
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const auto* files : {&pictures, &thumbnails}) {
+        const std::string first = FileUtils::getInstance()->getStringFromFile(files->at(0));
+        EXPECT_FALSE(first.empty());
+        EXPECT_TRUE(first == FileUtils::getInstance()->getStringFromFile(files->at(1))) << files->at(0);
+    }
+    // Quiet again: the next target follows.
+    game->advance((DecorationShareLayer::kQuietFramesBeforeTarget + 2) * frosttest::Headless::kFrame);
+    EXPECT_TRUE(share()->hasFavoriteTargetReady());
 }
 
 TEST_F(ShareScene, AFavouriteThatCannotBeWrittenSaysSoAndShowsNoNotice) {

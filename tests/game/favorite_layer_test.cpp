@@ -12,11 +12,16 @@
 
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "base/Director.h"
+#include "base/WorkCounters.h"
 #include "event/KeyCode.h"
 #include "frame/AppDelegate.h"
 #include "frame/FavoriteManager.h"
 #include "frame/GameController.h"
+#include "platform/Image.h"
+#include "platform/ImageLoadJob.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 #include "scenes/BigPictureLayer.h"
 #include "scenes/FavoriteAdapter.h"
 #include "scenes/FavoriteLayer.h"
@@ -83,6 +88,13 @@ protected:
         game->frame();
     }
     void tapNode(Node* node) { tapAt(worldCentre(node)); }
+    // A thumbnail's tap, then the frame its picture is decoded for (the
+    // worker's time passes in a blink here).
+    void openCell(size_t cell) {
+        tapNode(cells().at(cell));
+        ImageLoadJob::waitAll();
+        game->frame();
+    }
     bool played(const std::string& sound) const {
         for (const AudioCall& c : game->audioCalls())
             if (c.call == "playEffect" && c.arg == sound) return true;
@@ -146,6 +158,20 @@ TEST_F(FavoriteWall, EditShowsTheMarksAndDoneHidesThem) {
     EXPECT_TRUE(endsWith(editPicture(), "favorite/btn_edit.png"));
 }
 
+// The question's frame and buttons load behind the wall while it shows (and
+// stay through its sweep of unused textures): the tap that asks decodes nothing.
+TEST_F(FavoriteWall, TheDeleteQuestionsPicturesAreLoadedBeforeTheTap) {
+    open({"1.png", "2.png"});
+    game->advance(GameController::kFadeDuration + 0.1f);
+    ImageLoadJob::waitAll();  // the workers' time: frames pass here in a blink
+    game->advance(0.2f);
+    tapNode(wall()->getEditButton());
+    const WorkCounters before = workCounters();
+    tapNode(mark(1));
+    ASSERT_NE(wall()->getDeleteDialog(), nullptr);
+    EXPECT_EQ((workCounters() - before).decodes, 0u);
+}
+
 TEST_F(FavoriteWall, DeleteAsksFirstNoKeepsEverythingYesDeletesThatDrinkOnly) {
     open({"1.png", "2.png", "3.png"});
     tapNode(wall()->getEditButton());
@@ -191,7 +217,7 @@ TEST_F(FavoriteWall, DeletingTheOnlyDrinkLeavesAnEmptyWallStillEditing) {
 TEST_F(FavoriteWall, TheBigPictureIsFramedModalAndSendsOneMailPerTap) {
     open({"1.png", "2.png"});
     tapNode(wall()->getEditButton());  // a thumbnail opens the viewer in edit mode too
-    tapNode(cells()[0]);
+    openCell(0);
     BigPictureLayer* big = viewer();
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->getLocalZOrder(), FavoriteLayer::kBigPictureZOrder);
@@ -203,7 +229,7 @@ TEST_F(FavoriteWall, TheBigPictureIsFramedModalAndSendsOneMailPerTap) {
     // Modal: the wall's buttons, thumbnails and marks below do nothing.
     tapNode(wall()->getChildByName("BackBtn"));
     ASSERT_NE(wall(), nullptr);
-    tapNode(cells()[1]);
+    openCell(1);
     int viewers = 0;
     for (Node* child : wall()->getChildren()) viewers += dynamic_cast<BigPictureLayer*>(child) != nullptr;
     EXPECT_EQ(viewers, 1);
@@ -223,6 +249,56 @@ TEST_F(FavoriteWall, TheBigPictureIsFramedModalAndSendsOneMailPerTap) {
     EXPECT_EQ(viewer(), big) << "the viewer stays open";
     tapNode(big->getChildByName("CloseBtn"));
     EXPECT_EQ(viewer(), nullptr);
+}
+
+// The tapped drink decodes on a worker and its viewer opens on the frame it
+// is in: the main thread decodes nothing from the tap to the open viewer
+// (its buttons were loaded behind the wall), and the viewer shows the same
+// picture a load on the tap would have given it.
+TEST_F(FavoriteWall, TheBigPictureDecodesOnAWorkerAndOpensWhenItIsIn) {
+    open({"1.png", "2.png"});
+    game->advance(GameController::kFadeDuration + 0.1f);
+    ImageLoadJob::waitAll();
+    game->advance(0.2f);
+    const WorkCounters before = workCounters();
+    wall()->menuItemClickedCallBack(0, nullptr, 1);
+    EXPECT_TRUE(wall()->isOpeningViewer());
+    EXPECT_EQ(viewer(), nullptr) << "not before its picture is in";
+    wall()->menuItemClickedCallBack(0, nullptr, 0);  // a second tap meanwhile is dropped
+    ImageLoadJob::waitAll();
+    game->frame();
+    EXPECT_EQ((workCounters() - before).decodes, 0u);
+    BigPictureLayer* big = viewer();
+    ASSERT_NE(big, nullptr);
+    EXPECT_FALSE(wall()->isOpeningViewer());
+    EXPECT_EQ(big->getPicPath(), pictures + "/2.png");
+    Texture2D* shown = big->getPicture()->getTexture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getPath(), pictures + "/2.png");
+    Image direct;
+    ASSERT_TRUE(direct.initWithImageFile(pictures + "/2.png"));
+    EXPECT_EQ(shown->getPixelsWide(), direct.getWidth());
+    EXPECT_EQ(shown->getPixelsHigh(), direct.getHeight());
+    int viewers = 0;
+    for (Node* child : wall()->getChildren()) viewers += dynamic_cast<BigPictureLayer*>(child) != nullptr;
+    EXPECT_EQ(viewers, 1);
+}
+
+// A drink deleted while its picture decodes opens no viewer, and its
+// picture does not come back into the texture cache.
+TEST_F(FavoriteWall, ADrinkDeletedWhileItsPictureDecodesOpensNothing) {
+    open({"1.png", "2.png"});
+    wall()->menuItemClickedCallBack(0, nullptr, 0);
+    ASSERT_TRUE(wall()->isOpeningViewer());
+    wall()->onDeleteClicked(0);
+    ASSERT_NE(wall()->getDeleteDialog(), nullptr);
+    tapNode(wall()->getDeleteDialog()->getYesButton());
+    ImageLoadJob::waitAll();
+    game->frame();
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_FALSE(wall()->isOpeningViewer());
+    EXPECT_EQ(Director::getInstance()->getTextureCache()->getTextureForKey(pictures + "/1.png"), nullptr);
+    EXPECT_EQ(wall()->getPicturePaths(), (std::vector<std::string>{pictures + "/2.png"}));
 }
 
 TEST_F(FavoriteWall, BackButtonPlaysItsSoundAndTheBackKeyDoesNot) {
@@ -256,10 +332,11 @@ TEST_F(FavoriteWall, DamagedFilesLeaveNoBrokenCell) {
     open({"3.png"});
     EXPECT_EQ(wall()->getPicturePaths(), (std::vector<std::string>{pictures + "/2.png", pictures + "/3.png"}));
     ASSERT_EQ(cells().size(), 2u);
-    tapNode(cells()[0]);
+    openCell(0);
     EXPECT_EQ(viewer(), nullptr) << "a picture that does not load opens nothing";
     EXPECT_TRUE(game->log().contains("cannot show"));
-    tapNode(cells()[1]);
+    EXPECT_FALSE(wall()->isOpeningViewer());
+    openCell(1);
     EXPECT_NE(viewer(), nullptr);
     EXPECT_EQ(namesIn(pictures).size(), 3u) << "nothing is deleted for being damaged";
 }

@@ -2,7 +2,12 @@
 // reward of a hit (sparkle at once, flying coin at 0.5 s, balance at 1.2 s)
 // and rewards still in flight when the player leaves.
 #include "2d/ParticleSystemQuad.h"
+#include "2d/Sprite.h"
+#include "base/WorkCounters.h"
 #include "mini_game_fixture.h"
+#include "platform/ImageLoadJob.h"
+#include "renderer/Texture2D.h"
+#include "scenes/GameSuccessfulLayer.h"
 #include "ui/Label.h"
 #include "widgets/Dialog.h"
 
@@ -148,6 +153,48 @@ TEST_F(MiniGameCoins, EachToolHitsWithItsSound) {
         runFor(0.7f);
         EXPECT_EQ(layer->getChildByName("ToolEffect"), nullptr) << "the effect is cleared away";
     }
+}
+
+// The chosen tool's hit pictures load behind the game (a switch loads the
+// new tool's): the hit decodes nothing on the main thread and shows them.
+TEST_F(MiniGameCoins, EachToolsHitShowsPicturesLoadedAhead) {
+    for (int tool : {GameLayer::HandyTool, GameLayer::LuxuryTool, GameLayer::ElectricDrill}) {
+        SCOPED_TRACE(tool);
+        boot(640, 960, 30, 7);
+        runTo(kPlayStart + 0.2f);
+        tapTool(tool);
+        ASSERT_EQ(layer->getCurrentTool(), tool);
+        // The workers' time: frames pass here in a blink.
+        for (int i = 0; i < 60 && !layer->getPicturesAhead().isComplete(); ++i) {
+            ImageLoadJob::waitAll();
+            step();
+        }
+        ASSERT_TRUE(layer->getPicturesAhead().isComplete());
+        while (!unhitNail()) step();
+        const WorkCounters before = workCounters();
+        tapNode(unhitNail());
+        EXPECT_EQ((workCounters() - before).decodes, 0u);
+        auto* effect = dynamic_cast<Sprite*>(layer->getChildByName("ToolEffect"));
+        ASSERT_NE(effect, nullptr);
+        ASSERT_NE(effect->getTexture(), nullptr);
+        EXPECT_EQ(effect->getTexture()->getPath(), GameLayer::toolEffectPictures(tool).front());
+    }
+}
+
+// The end overlay's banner, stars and buttons are in before the time runs out.
+TEST_F(MiniGameCoins, TheEndOverlayShowsPicturesLoadedAhead) {
+    runTo(kPlayStart + 0.2f);
+    for (int i = 0; i < 60 && !layer->getPicturesAhead().isComplete(); ++i) {
+        ImageLoadJob::waitAll();
+        step();
+    }
+    ASSERT_TRUE(layer->getPicturesAhead().isComplete());
+    playHitting(1, kPlayStart + minigametest::kPlayLength - 1);
+    ASSERT_EQ(overlay<GameSuccessfulLayer>(), nullptr);
+    const WorkCounters before = workCounters();
+    while (!overlay<GameSuccessfulLayer>() && now() < kPlayStart + minigametest::kPlayLength + 1) step();
+    ASSERT_NE(overlay<GameSuccessfulLayer>(), nullptr);
+    EXPECT_EQ((workCounters() - before).decodes, 0u);
 }
 
 TEST_F(MiniGameCoins, AHammeredNailCountsOnce) {

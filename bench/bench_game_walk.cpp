@@ -11,7 +11,15 @@
 // process after the GL context is up and has drawn, so Mesa and LLVM are
 // loaded, before the game starts), the resident memory at the stage's end and
 // the pixel memory the texture cache holds then.
-// Options: --size=WxH, --no-atlas (small pictures get textures of their own).
+// Options: --size=WxH, --no-atlas (small pictures get textures of their own),
+// --breakdown (where the memory above the baseline lies at each stage's end:
+// resident memory by kind of mapping, glibc's heap, the atlas pages),
+// --stop-after=STAGE (ends the process at once when that stage ends, so a heap
+// profiler's "leaked" list is what the stage holds; e.g. under heaptrack),
+// --trace (a line on stderr for each frame whose resident memory moved by
+// half a MiB or whose own peak rose a MiB above its end; the process peak
+// is reset after every frame then, so the table's peaks are the last
+// frame's).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessMemory.h"
 #include "engine.h"
 #include "frame/DaxVisibleRect.h"
 #include "frame/GameController.h"
@@ -46,11 +55,20 @@ struct Stage {
     unsigned maxCalls = 0;
     unsigned maxQuads = 0;
     int frames = 0;
-    std::vector<unsigned> calls;  // per frame
-    long peakKiB = 0;             // process peak resident memory at the stage's end
-    long endKiB = 0;              // resident memory at the stage's end
-    size_t textureBytes = 0;      // pixels the texture cache holds at the stage's end
+    std::vector<unsigned> calls;   // per frame
+    long peakKiB = 0;              // process peak resident memory at the stage's end
+    long endKiB = 0;               // resident memory at the stage's end
+    size_t textureBytes = 0;       // pixels the texture cache holds at the stage's end
+    size_t atlasPages = 0;         // atlas pages at the stage's end
+    size_t glTextureBytes = 0;     // every GL texture's pixels (pages, render targets)
+    size_t depthStencilBytes = 0;  // render targets' depth / stencil buffers
+    size_t writerBytes = 0;        // pictures the picture writer holds
+    benchmem::Snapshot memory;     // with --breakdown
 };
+
+bool g_breakdown = false;
+bool g_trace = false;
+std::string g_stopAfter;
 
 // A field of /proc/self/status in KiB (VmRSS, VmHWM).
 long statusKiB(const char* field) {
@@ -71,6 +89,11 @@ public:
 
     void stage(const std::string& name) {
         if (!_stages.empty()) close(_stages.back());
+        if (!_stages.empty() && _stages.back().name == g_stopAfter) {
+            std::fprintf(stderr, "walk: stopped after %s\n", g_stopAfter.c_str());
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
         Stage fresh;
         fresh.name = name;
         _stages.push_back(fresh);
@@ -176,6 +199,11 @@ private:
         s.peakKiB = statusKiB("VmHWM");
         s.endKiB = statusKiB("VmRSS");
         s.textureBytes = Director::getInstance()->getTextureCache()->getCachedBytes();
+        s.atlasPages = Director::getInstance()->getTextureCache()->getAtlas().getPageCount();
+        s.glTextureBytes = Texture2D::liveTextureBytes();
+        s.depthStencilBytes = RenderTexture::liveDepthStencilBytes();
+        s.writerBytes = PictureWriter::getInstance()->heldBytes();
+        if (g_breakdown) s.memory = benchmem::snapshot();
     }
     GameLayer* findLayer() const {
         Scene* s = _game.runningScene();
@@ -193,7 +221,23 @@ private:
         s.maxQuads = std::max(s.maxQuads, r->getDrawnQuads());
         s.calls.push_back(r->getDrawCalls());
         ++s.frames;
+        if (g_trace) {
+            // The frame's own peak: the process peak is reset after each frame.
+            const long rss = statusKiB("VmRSS"), high = statusKiB("VmHWM");
+            if (rss > _lastRss + 512 || rss < _lastRss - 512 || high > rss + 1024)
+                std::fprintf(stderr,
+                             "trace %-18s frame %4d: %.1f MiB resident (%+.1f), %.1f at most in the frame, GL "
+                             "textures %.1f MiB\n",
+                             s.name.c_str(), s.frames, rss / 1024.0, (rss - _lastRss) / 1024.0, high / 1024.0,
+                             Texture2D::liveTextureBytes() / 1048576.0);
+            _lastRss = rss;
+            if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+                std::fputs("5", f);
+                std::fclose(f);
+            }
+        }
     }
+    long _lastRss = 0;
     frosttest::GameHarness& _game;
     std::vector<Stage> _stages;
     int _frame = 0;
@@ -356,6 +400,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::sscanf(argv[i], "--size=%dx%d", &width, &height) == 2) continue;
         if (std::string(argv[i]) == "--no-atlas") atlas = false;
+        if (std::string(argv[i]) == "--breakdown") g_breakdown = true;
+        if (std::string(argv[i]) == "--trace") g_trace = true;
+        if (std::strncmp(argv[i], "--stop-after=", 13) == 0) g_stopAfter = argv[i] + 13;
     }
     frosttest::GameHarness::Options o;
     o.width = width;
@@ -368,6 +415,7 @@ int main(int argc, char** argv) {
     Director::getInstance()->getTextureCache()->setAtlasEnabled(atlas);
     // The GL baseline: a frame drawn, so the driver and its shader compiler are in.
     long baselineKiB = 0;
+    benchmem::Snapshot baseline;
     {
         Scene* scene = Scene::create();
         scene->addChild(LayerColor::create(Color4B(10, 20, 30, 255)));
@@ -376,6 +424,7 @@ int main(int argc, char** argv) {
         game.frame();
         AutoreleasePool::current()->clear();
         baselineKiB = statusKiB("VmRSS");
+        baseline = benchmem::snapshot();
         // Peak resident memory counts from here (writing 5 resets it).
         if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", f);
@@ -442,6 +491,18 @@ int main(int argc, char** argv) {
                     s.textureBytes / 1048576.0);
         worst = std::max(worst, s.maxCalls);
         peak = std::max(peak, s.peakKiB);
+    }
+    if (g_breakdown) {
+        std::printf("at each stage's end, above the baseline (each time it ended):\n");
+        for (const Stage& s : walk.stages()) {
+            benchmem::print(s.name.c_str(), s.memory, baseline);
+            std::printf(
+                "  %-18s GL textures %.1f MiB, of which %zu atlas pages %.1f; the cache's pictures %.1f; depth / "
+                "stencil %.1f; picture writer %.1f MiB\n",
+                "", s.glTextureBytes / 1048576.0, s.atlasPages,
+                s.atlasPages * TextureAtlas::kPageSize * TextureAtlas::kPageSize * 4 / 1048576.0,
+                s.textureBytes / 1048576.0, s.depthStencilBytes / 1048576.0, s.writerBytes / 1048576.0);
+        }
     }
     std::printf("most: %u draw calls; the game's own memory at its peak: %.1f MiB (peak %.1f - baseline %.1f MiB)\n",
                 worst, (peak - baselineKiB) / 1024.0, peak / 1024.0, baselineKiB / 1024.0);

@@ -1,5 +1,6 @@
 #include "2d/RenderTexture.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -17,6 +18,8 @@ namespace engine {
 
 namespace {
 Renderer* renderer() { return Director::getInstance()->getRenderer(); }
+
+std::atomic<size_t> g_depthStencilBytes{0};
 
 GLint boundFramebuffer() {
     GLint fb = 0;
@@ -41,7 +44,10 @@ RenderTexture::~RenderTexture() {
         _sprite->release();
     }
     if (_texture) _texture->release();
-    if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
+    if (_depthStencil) {
+        glDeleteRenderbuffers(1, &_depthStencil);
+        g_depthStencilBytes -= static_cast<size_t>(_width) * _height * 4;
+    }
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
 }
 
@@ -86,6 +92,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, u
         glGenRenderbuffers(1, &_depthStencil);
         glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        g_depthStencilBytes += static_cast<size_t>(width) * height * 4;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
     }
@@ -114,6 +121,8 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, u
 }
 
 Texture2D* RenderTexture::getTexture() const { return _texture; }
+
+size_t RenderTexture::liveDepthStencilBytes() { return g_depthStencilBytes.load(); }
 
 void RenderTexture::begin() {
     if (_drawing) return;
@@ -191,8 +200,10 @@ bool RenderTexture::readPixels() {
     return readPixelsInto(_readBuffer.data());
 }
 
-bool RenderTexture::readPixelsInto(uint8_t* out) {
-    if (!_fbo) return false;
+bool RenderTexture::readPixelsInto(uint8_t* out) { return readRowsInto(0, _height, out); }
+
+bool RenderTexture::readRowsInto(int firstRow, int rows, uint8_t* out) {
+    if (!_fbo || !out || firstRow < 0 || rows <= 0 || firstRow + rows > _height) return false;
     // Draws queued for this texture must land before reading.
     if (!_drawing) renderer()->render();
     const GLint previous = boundFramebuffer();
@@ -200,9 +211,9 @@ bool RenderTexture::readPixelsInto(uint8_t* out) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     {
         WorkTimer timer(workCounters().readBacks, workCounters().readBackMs);
-        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        glReadPixels(0, firstRow, _width, rows, GL_RGBA, GL_UNSIGNED_BYTE, out);
     }
-    workCounters().readBackPixels += static_cast<uint64_t>(_width) * static_cast<uint64_t>(_height);
+    workCounters().readBackPixels += static_cast<uint64_t>(_width) * static_cast<uint64_t>(rows);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     CHECK_GL_ERROR();
     return true;

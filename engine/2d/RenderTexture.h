@@ -53,6 +53,9 @@ public:
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     bool hasDepthStencil() const { return _depthStencil != 0; }
+    // Bytes of every render texture's depth / stencil buffer that exists now
+    // (the colour textures count in Texture2D::liveTextureBytes), for memory figures.
+    static size_t liveDepthStencilBytes();
 
     // The picture read back, rows top-down, premultiplied alpha. The caller
     // owns the image (release it). Null when nothing can be read.
@@ -61,6 +64,11 @@ public:
     // height x 4 bytes, premultiplied RGBA): no image, no turning. False when
     // there is nothing to read.
     bool readPixelsInto(uint8_t* out);
+    // Rows `firstRow` (0 the bottom one) to firstRow + rows - 1, bottom-up,
+    // into `out` (width x rows x 4 bytes): a picture counted a band at a
+    // time needs no buffer of its whole size. False when there is nothing
+    // to read or the band is not inside the picture.
+    bool readRowsInto(int firstRow, int rows, uint8_t* out);
 
     // Writes a PNG to the writable directory + `fileName` (an absolute path
     // is used as it is). `isRGBA` false drops the alpha channel. The file is

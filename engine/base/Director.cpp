@@ -1,6 +1,9 @@
 #include "base/Director.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "2d/Scene.h"
 #include "2d/Transition.h"
@@ -301,6 +304,12 @@ void Director::mainLoop(float dt) {
         // stage (or stacked below) use them too.
         _sceneLeft = false;
         _textureCache->removeUnusedTextures(false);
+#if defined(__GLIBC__)
+        // The left scene's memory goes back to the system, not only to the
+        // allocator's free lists (where the next scene's differently sized
+        // blocks would leave much of it unused).
+        malloc_trim(0);
+#endif
     } else {
         _textureCache->removeUnusedLargeTextures(TextureCache::kLargeTextureBytes);
         _textureCache->compactSome(TextureCache::kAtlasMovesPerFrame);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -86,6 +87,17 @@ size_t PictureWriter::queued() const {
     return _jobs.size() + static_cast<size_t>(_running);
 }
 
+size_t PictureWriter::heldBytes() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    size_t bytes = 0;
+    for (const auto& [path, entry] : _pending)
+        if (entry.latest) bytes += entry.latest->pixels.size();
+    for (const Job& job : _jobs)
+        if (job.picture && (_pending.count(job.path) == 0 || _pending.at(job.path).latest != job.picture))
+            bytes += job.picture->pixels.size();
+    return bytes;
+}
+
 void PictureWriter::holdForTesting(bool hold) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -105,6 +117,16 @@ PictureWriter::Picture PictureWriter::uprightCopy(const Picture& p) {
         std::memcpy(up.pixels.data() + rowBytes * static_cast<size_t>(row),
                     p.pixels.data() + rowBytes * static_cast<size_t>(p.height - 1 - row), rowBytes);
     return up;
+}
+
+void PictureWriter::turnUpright(Picture& p) {
+    const size_t rowBytes = static_cast<size_t>(p.width) * 4;
+    if (p.pixels.size() < rowBytes * static_cast<size_t>(p.height)) return;  // not a whole picture: left to writeOne
+    uint8_t* px = p.pixels.data();
+    for (int top = 0, bottom = p.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(px + rowBytes * static_cast<size_t>(top), px + rowBytes * static_cast<size_t>(top + 1),
+                         px + rowBytes * static_cast<size_t>(bottom));
+    p.bottomUp = false;
 }
 
 bool PictureWriter::writeOne(const Job& job) {
@@ -135,6 +157,14 @@ void PictureWriter::run() {
         Job job = std::move(_jobs.front());
         _jobs.pop_front();
         ++_running;
+        // Nobody but the writer holds the picture (no reader has taken it;
+        // none can while the lock is held): its rows turn where they are,
+        // so a screen-sized picture does not take twice its memory.
+        if (job.picture->bottomUp) {
+            auto it = _pending.find(job.path);
+            const long holders = it != _pending.end() && it->second.latest == job.picture ? 2 : 1;
+            if (job.picture.use_count() == holders) turnUpright(*job.picture);
+        }
         lock.unlock();
         std::shared_ptr<Picture> upright;
         if (job.picture->bottomUp) {

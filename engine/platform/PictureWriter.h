@@ -67,6 +67,9 @@ public:
     void wait(const std::string& fullPath);
     void waitAll();
     size_t queued() const;
+    // Pixel bytes of the pictures held in memory now (queued, being written,
+    // or kept until read), for memory figures.
+    size_t heldBytes() const;
 
     // Tests: a held writer starts no further write until released (a slow disk).
     void holdForTesting(bool hold);
@@ -89,6 +92,8 @@ private:
     void run();
     static bool writeOne(const Job& job);
     static Picture uprightCopy(const Picture& bottomUp);
+    // Turns a bottom-up picture's rows top-down in place.
+    static void turnUpright(Picture& picture);
 
     mutable std::mutex _mutex;
     std::condition_variable _wake, _finished;

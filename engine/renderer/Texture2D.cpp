@@ -1,6 +1,7 @@
 #include "renderer/Texture2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -39,10 +40,22 @@ void Texture2D::premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
     }
 }
 
+namespace {
+std::atomic<size_t> g_liveTextureBytes{0};
+}  // namespace
+
+size_t Texture2D::liveTextureBytes() { return g_liveTextureBytes.load(std::memory_order_relaxed); }
+
+void Texture2D::setOwnBytes(size_t bytes) {
+    g_liveTextureBytes.fetch_add(bytes - _ownBytes, std::memory_order_relaxed);  // wraps down when smaller
+    _ownBytes = bytes;
+}
+
 Texture2D::~Texture2D() {
     if (_loader) _loader->forget(this);
     if (_page) _page->release();
     else if (_name) glDeleteTextures(1, &_name);
+    setOwnBytes(0);
 }
 
 void Texture2D::finishLoading() const {
@@ -181,15 +194,17 @@ bool Texture2D::uploadPixels(const void* rgba, int width, int height, bool premu
         logWithTag(LogLevel::Error, "texture", "texture %dx%d exceeds the GL limit %d", width, height, maxSize);
         return false;
     }
+    _opaque =
+        rgba && (opaque ? *opaque : allOpaque(static_cast<const uint8_t*>(rgba), static_cast<size_t>(width) * height));
+    // Opaque pixels are their own premultiplied form: no copy (a background
+    // would take as much again as its texture while it goes up).
     std::vector<uint8_t> converted;
     const void* pixels = rgba;
-    if (rgba && !premultiplied) {
+    if (rgba && !premultiplied && !_opaque) {
         converted.resize(static_cast<size_t>(width) * height * 4);
         premultiply(static_cast<const uint8_t*>(rgba), converted.data(), static_cast<size_t>(width) * height);
         pixels = converted.data();
     }
-    _opaque =
-        rgba && (opaque ? *opaque : allOpaque(static_cast<const uint8_t*>(rgba), static_cast<size_t>(width) * height));
     if (!_name) glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -197,6 +212,7 @@ bool Texture2D::uploadPixels(const void* rgba, int width, int height, bool premu
     // (v = 0 at the top), so the data goes up unflipped.
     const double started = threadCpuMs();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    setOwnBytes(static_cast<size_t>(width) * height * 4);
     WorkCounters& work = workCounters();
     if (rgba) {
         ++work.uploads;
@@ -224,6 +240,7 @@ bool Texture2D::initWithName(unsigned glName, int width, int height) {
     _opaque = false;
     if (_name && _name != glName) glDeleteTextures(1, &_name);
     _name = glName;
+    setOwnBytes(glName ? static_cast<size_t>(width) * height * 4 : 0);
     _width = width;
     _height = height;
     _glWidth = static_cast<float>(width);

@@ -104,6 +104,11 @@ public:
         return _opaque;
     }
 
+    // Pixel bytes of every GL texture of its own that exists now (atlas
+    // pages and render targets included, regions of a page not counted
+    // twice), for memory figures.
+    static size_t liveTextureBytes();
+
     // For debugging and cache bookkeeping.
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& p) { _path = p; }
@@ -112,7 +117,11 @@ private:
     friend class TextureLoader;
     // initWithData's work; `opaque`: what is known of the pixels' opacity (null: scan them).
     bool uploadPixels(const void* rgba, int width, int height, bool premultiplied, const bool* opaque);
+    // Counts this texture's own GL storage into liveTextureBytes.
+    void setOwnBytes(size_t bytes);
+
     unsigned _name = 0;
+    size_t _ownBytes = 0;
     TextureLoader* _loader = nullptr;  // while pending: who loads it
     int _width = 0, _height = 0;
     Texture2D* _page = nullptr;  // retained; the GL name is the page's

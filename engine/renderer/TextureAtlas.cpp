@@ -169,6 +169,8 @@ bool TextureAtlas::move(Texture2D* picture) {
     const int sx = static_cast<int>(stored.origin.x), sy = static_cast<int>(stored.origin.y);
     const int cellW = static_cast<int>(stored.size.width) + 2 * kBorder;
     const int cellH = static_cast<int>(stored.size.height) + 2 * kBorder;
+    // Survivors of a left scene only need to fit: on any shelf with room,
+    // so compacting does not open more pages than it empties.
     int x = 0, y = 0;
     Page* newest = placeInNewestPage(cellW, cellH, x, y);
     if (!newest) return false;

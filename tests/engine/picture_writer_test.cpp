@@ -93,3 +93,44 @@ TEST_F(PictureWriterTest, AFailedWriteKeepsThePreviousFileAndReportsFalse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three rows read back from GL, bottom row first: reds 10, 20, 30 in memory,
+// so the top row of the upright picture is red 30.
+PictureWriter::Picture bottomUpRows() {
+    PictureWriter::Picture p;
+    p.width = 2;
+    p.height = 3;
+    p.bottomUp = true;
+    for (int row = 0; row < p.height; ++row)
+        for (int x = 0; x < p.width; ++x) p.pixels.insert(p.pixels.end(), {uint8_t(10 * (row + 1)), 0, 0, 255});
+    return p;
+}
+
+}  // namespace
+
+TEST_F(PictureWriterTest, ABottomUpPictureIsTurnedInPlaceOnlyWhenNoReaderHoldsIt) {
+    // Nobody took it: the kept picture is turned where it is, and the file is upright.
+    const std::string alone = dir.file("alone.png");
+    writer->write(bottomUpRows(), alone, true, nullptr, true);
+    writer->waitAll();
+    const std::shared_ptr<PictureWriter::Picture> kept = writer->read(alone);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->bottomUp);
+    EXPECT_EQ(kept->pixels[0], 30);
+    EXPECT_EQ(fileRed(alone), 30);
+
+    // A reader took it before the writer ran: its rows stay as it got them.
+    const std::string shared = dir.file("shared.png");
+    writer->holdForTesting(true);
+    writer->write(bottomUpRows(), shared, true, nullptr, true);
+    const std::shared_ptr<const PictureWriter::Picture> held = writer->pending(shared);
+    ASSERT_NE(held, nullptr);
+    writer->holdForTesting(false);
+    writer->waitAll();
+    EXPECT_TRUE(held->bottomUp);
+    EXPECT_EQ(held->pixels[0], 10) << "a picture a reader holds must not change under it";
+    EXPECT_EQ(fileRed(shared), 30);
+    EXPECT_EQ(readerRed(shared), 30) << "later readers get the upright rows";
+}

@@ -4,6 +4,7 @@
 // without alpha, including a failed save that must keep the previous file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -65,6 +66,25 @@ TEST_F(RenderTextureTest, NewImageHasTopRowFirstAndIsPremultiplied) {
     EXPECT_TRUE(colorNear(pixel(*img, 10, 0), Color4B(0, 0, 255, 255), 0)) << describe(pixel(*img, 10, 0));
     EXPECT_TRUE(colorNear(pixel(*img, 10, 63), Color4B(255, 0, 0, 255), 0)) << describe(pixel(*img, 10, 63));
     img->release();
+}
+
+TEST_F(RenderTextureTest, BandsOfRowsReadAsTheSameRowsOfTheWholePicture) {
+    RenderTexture* rt = twoTone(24, 40);
+    ASSERT_NE(rt, nullptr);
+    const size_t rowBytes = 24 * 4;
+    std::vector<uint8_t> whole(rowBytes * 40);
+    ASSERT_TRUE(rt->readPixelsInto(whole.data()));
+    // Bands across the red / blue edge (row 20, bottom-up) and the last, short one.
+    for (int first : {0, 14, 36}) {
+        SCOPED_TRACE(first);
+        const int rows = std::min(7, 40 - first);
+        std::vector<uint8_t> band(rowBytes * rows, 0xee);
+        ASSERT_TRUE(rt->readRowsInto(first, rows, band.data()));
+        EXPECT_TRUE(std::equal(band.begin(), band.end(), whole.begin() + static_cast<long>(rowBytes) * first));
+    }
+    std::vector<uint8_t> spare(rowBytes * 8);
+    EXPECT_FALSE(rt->readRowsInto(36, 8, spare.data())) << "past the top row";
+    EXPECT_FALSE(rt->readRowsInto(-1, 2, spare.data()));
 }
 
 TEST_F(RenderTextureTest, DisplaySpriteShowsThePictureUprightCentredOnTheNode) {

@@ -212,6 +212,38 @@ TEST_F(TextureAtlasTest, CompactionAfterASceneChangeMovesAFewPicturesAtATime) {
     EXPECT_LE(worst, 2) << "the moved pictures draw the same pixels";
 }
 
+TEST_F(TextureAtlasTest, SurvivorsFillTheRoomBesideTallShelvesInsteadOfOpeningAPage) {
+    stage();
+    const std::vector<uint8_t> before = draw();
+    auto load = [&](const std::string& name, int w, int h) {
+        writePicture(name, w, h, [](int x, int y) { return Color4B(uint8_t(x * 3), uint8_t(y), 90, 255); });
+        return RefPtr<Texture2D>(cache()->addImage(env.dir().file(name)));
+    };
+    // Fillers after the two pictures until a second page opens.
+    RefPtr<Texture2D> opener;
+    for (int i = 0; cache()->getAtlas().getPageCount() < 2 && i < 20; ++i)
+        opener = load("filler" + std::to_string(i) + ".png", 300, 300);
+    ASSERT_EQ(cache()->getAtlas().getPageCount(), 2u);
+    // Narrow pictures open shelves down the second page until no new shelf
+    // fits: most of its width is still free beside them.
+    RefPtr<Texture2D> tall = load("tall.png", 40, 500), low = load("low.png", 40, 196);
+    ASSERT_EQ(tall->getAtlasPage(), opener->getAtlasPage());
+    ASSERT_EQ(low->getAtlasPage(), opener->getAtlasPage());
+
+    // The first page's fillers go; the stripes and the dot move beside the
+    // narrow pictures and the first page is freed, with no third page.
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u);
+    Texture2D* stripes = cache()->getTextureForKey(env.dir().file("stripes.png"));
+    ASSERT_NE(stripes, nullptr);
+    EXPECT_EQ(stripes->getAtlasPage(), opener->getAtlasPage());
+    const std::vector<uint8_t> after = draw();
+    ASSERT_EQ(before.size(), after.size());
+    int worst = 0;
+    for (size_t i = 0; i < before.size(); ++i) worst = std::max(worst, std::abs(before[i] - after[i]));
+    EXPECT_LE(worst, 2) << "the moved pictures draw the same pixels";
+}
+
 TEST_F(TextureAtlasTest, APictureTooTallForANewShelfGoesBesideTallerOnesInsteadOfOnANewPage) {
     // Nine 300 x 300 fillers: three shelves of three, 112 pixels left under
     // them and beside each shelf.

@@ -69,10 +69,16 @@ void MyScribbleTouchNode::stopPercentSchedule() { unschedule(kReportKey); }
 void MyScribbleTouchNode::getPercentCallback(float) {
     if (!percentCallback || !canvas) return;
     // A count needs no row order and no picture of its own: the rows as GL
-    // gives them, into a buffer kept between reports.
-    const size_t pixels = static_cast<size_t>(canvas->getPixelsWide()) * static_cast<size_t>(canvas->getPixelsHigh());
-    readBack.resize(pixels * 4);
-    if (!canvas->readPixelsInto(readBack.data())) return;
-    const float share = erasedShare(countVisible(readBack.data(), pixels), targetPixelCount);
-    percentCallback(share);
+    // gives them, a band at a time into a buffer kept between reports (a
+    // band, not the screen-sized canvas).
+    const int width = canvas->getPixelsWide(), height = canvas->getPixelsHigh();
+    const int band = std::min(height, kReadBackRows);
+    readBack.resize(static_cast<size_t>(width) * static_cast<size_t>(band) * 4);
+    int visible = 0;
+    for (int row = 0; row < height; row += band) {
+        const int rows = std::min(band, height - row);
+        if (!canvas->readRowsInto(row, rows, readBack.data())) return;
+        visible += countVisible(readBack.data(), static_cast<size_t>(width) * static_cast<size_t>(rows));
+    }
+    percentCallback(erasedShare(visible, targetPixelCount));
 }

@@ -43,6 +43,8 @@ protected:
     ENGINE_CREATE_ACCESS;
     MyScribbleTouchNode() = default;
 
+    // Rows of the canvas read back at a time for the count.
+    static constexpr int kReadBackRows = 64;
     int targetPixelCount = 0;
-    std::vector<uint8_t> readBack;  // the canvas, kept between reports
+    std::vector<uint8_t> readBack;  // a band of the canvas, kept between reports
 };

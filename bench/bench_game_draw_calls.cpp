@@ -105,7 +105,27 @@ public:
             frame();
             return;
         }
-        tapAt(n->getParent()->convertToWorldSpace(n->getPosition()));
+        // The middle of what the node shows: its position is only its anchor,
+        // which sits on the corner of some nodes.
+        const Size size = n->getContentSize();
+        tapAt(n->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    }
+    // A tap on the first of name0, name1, ... whose middle is on the frame
+    // (a scrolled list has some of its cells off it).
+    void tapFirstOnScreen(const std::string& prefix, int count) {
+        const Size shown = Director::getInstance()->getWinSize();
+        for (int i = 0; i < count; ++i) {
+            Node* n = nullptr;
+            if (Scene* running = _game.runningScene()) findVisible(running, prefix + std::to_string(i), n);
+            if (!n) continue;
+            const Size size = n->getContentSize();
+            const Vec2 at = n->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+            if (at.x < 0 || at.y < 0 || at.x > shown.width || at.y > shown.height) continue;
+            tapAt(at);
+            return;
+        }
+        std::fprintf(stderr, "road: no %s on the frame\n", prefix.c_str());
+        frame();
     }
     // A finger down and up at a world point, a frame each.
     void tapAt(const Vec2& at) {
@@ -307,7 +327,7 @@ int main(int argc, char** argv) {
     road.seconds(1.0f);
     road.drag(320, 250, 320, 700, 0.5f);
     road.seconds(1.0f);
-    road.tapNode("Favorite0");
+    road.tapFirstOnScreen("Favorite", 12);
     road.seconds(0.5f);
     road.tapNode("CloseBtn");
     road.seconds(0.4f);

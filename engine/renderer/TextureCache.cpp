@@ -13,6 +13,7 @@
 namespace engine {
 
 TextureCache::TextureCache() {
+    _loader.onCompleted = [this](Texture2D*) { applyCompanionsOnceIn(); };
     _loader.onFailed = [this](Texture2D* texture, const std::string& key) {
         // Asked for again, the file is tried again. The texture is let go at
         // the end of the frame: whoever finished its load may still use it.
@@ -171,16 +172,36 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::setPageCompanions(const std::vector<std::string>& paths) {
-    std::vector<Texture2D*> pictures;
+    _companions.clear();
     if (_atlasEnabled)
         for (const std::string& path : paths)
-            if (Texture2D* tex = addImage(path)) pictures.push_back(tex);
+            if (Texture2D* tex = addImage(path)) _companions.emplace_back(tex);
+    _companionsApplied = false;
+    applyCompanionsOnceIn();
+}
+
+void TextureCache::applyCompanionsOnceIn() {
+    // Companions still loading have no page yet: the atlas gets them when
+    // the last is in (they were asked for first, so they go up before the
+    // pictures that want copies of them).
+    if (_companionsApplied) return;
+    std::vector<Texture2D*> pictures;
+    for (const RefPtr<Texture2D>& tex : _companions) {
+        if (tex->isPending()) return;
+        pictures.push_back(tex.get());
+    }
     _atlas.setCompanions(pictures);
+    _companionsApplied = true;
 }
 
 Texture2D* TextureCache::addImageBeside(const std::string& path, const Texture2D* neighbour) {
     Texture2D* tex = addImage(path);
-    return neighbour ? _atlas.companionOn(tex, neighbour->getAtlasPage()) : tex;
+    if (!neighbour) return tex;
+    // Which page the neighbour is on is known once it is in: a small picture
+    // asked for by the same tap, finished here rather than drawn apart.
+    if (neighbour->isPending()) neighbour->finishLoading();
+    if (tex && tex->isPending()) tex->finishLoading();
+    return _atlas.companionOn(tex, neighbour->getAtlasPage());
 }
 
 size_t TextureCache::getCachedBytes() const {

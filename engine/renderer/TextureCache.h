@@ -124,6 +124,11 @@ private:
     int _inputDepth = 0;
     bool _compacting = false;
     bool _waitsForDecodes = true;
+    // The companions asked for (see setPageCompanions), and whether the
+    // atlas has them yet: it waits until the last of them is loaded.
+    void applyCompanionsOnceIn();
+    std::vector<RefPtr<Texture2D>> _companions;
+    bool _companionsApplied = true;
 };
 
 }  // namespace engine

@@ -108,12 +108,14 @@ void TextureLoader::completeFront() {
     // Giving a big buffer back to the system costs about as much as the
     // upload: a worker frees the decoded pixels.
     WorkerPool::shared().submit([spent = std::move(decode)] { (void)spent; });
-    if (ok) return;
-    // A file that does not decode has been named by the decoder, once.
-    if (decoded) logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", e.path.c_str());
-    texture->initAsBlank(w, h);
-    ++texture->_placement;
-    if (onFailed) onFailed(texture, e.path);
+    if (!ok) {
+        // A file that does not decode has been named by the decoder, once.
+        if (decoded) logWithTag(LogLevel::Warning, "texture", "cannot upload texture %s", e.path.c_str());
+        texture->initAsBlank(w, h);
+        ++texture->_placement;
+        if (onFailed) onFailed(texture, e.path);
+    }
+    if (onCompleted) onCompleted(texture);
 }
 
 void TextureLoader::uploadSome(uint64_t pixelBudget, bool waitForDecodes) {

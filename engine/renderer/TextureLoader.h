@@ -57,6 +57,8 @@ public:
     // Called after a load that failed (the decoder has logged why) has left
     // its texture blank, with the texture and its file's path.
     std::function<void(Texture2D*, const std::string&)> onFailed;
+    // Called after each pending texture is in (uploaded or left blank).
+    std::function<void(Texture2D*)> onCompleted;
 
 private:
     struct Decode;

@@ -215,3 +215,31 @@ TEST_F(AtlasCompanionsTest, CopiesStayWithTheirLastUserAndTheirPagesGoAfterIt) {
 }
 
 }  // namespace
+
+TEST_F(AtlasCompanionsTest, CompanionsAndStickersLoadedOnWorkersStillDrawInOneCall) {
+    // As a scene builds: the companions and every sticker are asked for
+    // while loads go to the workers, so none of them has a page yet.
+    std::vector<int> last;
+    {
+        TextureCache::DeferredLoads building(cache());
+        cache()->setPageCompanions({box, button});
+        for (const std::string& s : stickers) ASSERT_NE(cache()->addImage(s), nullptr);
+        ASSERT_TRUE(cache()->getTextureForKey(box)->isPending());
+    }
+    cache()->finishPendingLoads();
+    const unsigned lastPage = cache()->getTextureForKey(stickers.back())->getName();
+    for (size_t i = 0; i < stickers.size(); ++i)
+        if (cache()->getTextureForKey(stickers[i])->getName() == lastPage) last.push_back(static_cast<int>(i));
+    ASSERT_GE(last.size(), 2u);
+    ASSERT_GE(cache()->getAtlas().getPageCount(), 3u);
+    // The items come from a tap: the stickers they show are pending again
+    // (evicted, asked for anew) when each item asks for its box beside them.
+    scene->removeAllChildren();
+    cache()->removeTextureForKey(stickers[static_cast<size_t>(last[0])]);
+    {
+        TextureCache::DeferredLoads tapping(cache(), true);
+        stage({last[1], last[0], last[1]});
+    }
+    draw();
+    EXPECT_EQ(renderer()->getDrawCalls(), 1u) << "boxes and buttons from the stickers' own page";
+}

@@ -85,6 +85,7 @@ public:
     void loadingLayerClosedCallBack();
     // What the leave's frames made for the share scene (empty after it has been taken).
     DecorationShareLayer::EntryAhead takeShareEntryAhead() { return std::move(shareAhead); }
+    const DecorationShareLayer::EntryAhead& getShareEntryAhead() const { return shareAhead; }
 
     void btnYesClicked(int tag, engine::Ref* sender) override;
     void btnNoClicked(int tag, engine::Ref* sender) override;

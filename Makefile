@@ -28,7 +28,7 @@ asan:
 # ThreadSanitizer over the suite: the audio worker, picture loading and
 # writing threads.
 tsan:
-	@TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp $(TSAN_OPTIONS)" $(MAKE) test PRESET=tsan
+	@TSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/tsan.supp $(TSAN_OPTIONS)" $(MAKE) test PRESET=tsan
 
 # The monkey for an hour of game time under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the suite runs a 5-minute one).

@@ -194,7 +194,9 @@ void FavoriteLayer::menuItemClickedCallBack(int, MenuItem*, int index) {
 }
 
 void FavoriteLayer::openViewerWhenLoaded() {
-    if (!viewerJob || !viewerJob->done()) return;
+    // While the delete question is up the viewer waits: it opens after a
+    // No, and not at all when the answer deletes its drink.
+    if (!viewerJob || !viewerJob->done() || deleteDialog) return;
     unschedule(kOpenViewerKey);
     RefPtr<Image> image = viewerJob->take();
     const std::string full = viewerJob->path();

@@ -13,6 +13,7 @@
 
 #include "engine.h"
 #include "support/Headless.h"
+#include "support/TestPictures.h"
 
 using namespace engine;
 
@@ -51,22 +52,8 @@ protected:
     }
     void TearDown() override { cache()->setPageCompanions({}); }
 
-    template <typename Fn>
-    std::string write(const std::string& name, int w, int h, Fn fn) {
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const Color4B c = fn(x, y);
-                uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-                p[0] = c.r;
-                p[1] = c.g;
-                p[2] = c.b;
-                p[3] = c.a;
-            }
-        RefPtr<Image> img(new Image());
-        img->release();
-        EXPECT_TRUE(img->initWithRawData(px.data(), px.size(), w, h));
-        EXPECT_TRUE(img->saveToFile(env.dir().file(name), false));
+    std::string write(const std::string& name, int w, int h, const frosttest::PixelFn& fn) {
+        EXPECT_TRUE(frosttest::writePaintedPng(env.dir().file(name), w, h, fn));
         return env.dir().file(name);
     }
 

@@ -11,6 +11,7 @@
 
 #include "engine.h"
 #include "support/Headless.h"
+#include "support/TestPictures.h"
 
 using namespace engine;
 
@@ -37,22 +38,8 @@ protected:
         });
     }
 
-    template <typename Fn>
-    void writePicture(const std::string& name, int w, int h, Fn fn) {
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Color4B c = fn(x, y);
-                uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-                p[0] = c.r;
-                p[1] = c.g;
-                p[2] = c.b;
-                p[3] = c.a;
-            }
-        RefPtr<Image> img(new Image());
-        img->release();
-        ASSERT_TRUE(img->initWithRawData(px.data(), px.size(), w, h));
-        ASSERT_TRUE(img->saveToFile(env.dir().file(name), false));
+    void writePicture(const std::string& name, int w, int h, const frosttest::PixelFn& fn) {
+        ASSERT_TRUE(frosttest::writePaintedPng(env.dir().file(name), w, h, fn));
     }
 
     // Sprites of both pictures turned, scaled, flipped and cut, side by side.

@@ -301,6 +301,22 @@ TEST_F(FavoriteWall, ADrinkDeletedWhileItsPictureDecodesOpensNothing) {
     EXPECT_EQ(wall()->getPicturePaths(), (std::vector<std::string>{pictures + "/2.png"}));
 }
 
+// The delete question holds a viewer whose picture is in; a No lets it open.
+TEST_F(FavoriteWall, AViewerDecodedBehindTheDeleteQuestionOpensAfterANo) {
+    open({"1.png", "2.png"});
+    wall()->menuItemClickedCallBack(0, nullptr, 0);
+    wall()->onDeleteClicked(1);
+    ASSERT_NE(wall()->getDeleteDialog(), nullptr);
+    ImageLoadJob::waitAll();
+    game->frame();
+    EXPECT_EQ(viewer(), nullptr) << "not over the question";
+    tapNode(wall()->getDeleteDialog()->getNoButton());
+    game->frame();
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->getPicPath(), pictures + "/1.png");
+    EXPECT_EQ(wall()->getPicturePaths().size(), 2u);
+}
+
 TEST_F(FavoriteWall, BackButtonPlaysItsSoundAndTheBackKeyDoesNot) {
     open({});
     EXPECT_TRUE(cells().empty());

@@ -55,7 +55,14 @@ Texture2D* solidPicture(const std::string& name, Color4B c, int w, int h) {
 }
 
 bool writeSolidPng(const std::string& path, int w, int h, Color4B c) {
-    const std::vector<uint8_t> px = solidPixels(w, h, c);
+    return writePng(path, w, h, solidPixels(w, h, c));
+}
+
+bool writePaintedPng(const std::string& path, int w, int h, const PixelFn& colourAt) {
+    return writePng(path, w, h, paintPixels(w, h, colourAt));
+}
+
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& px) {
     std::vector<uint8_t> png;
     if (!Image::encodePNG(px.data(), w, h, true, png)) return false;
     std::error_code ec;

@@ -33,5 +33,8 @@ engine::Texture2D* solidPicture(const std::string& name, engine::Color4B color, 
 
 // Writes a solid w x h PNG file (with alpha) at `path`, making its folders.
 bool writeSolidPng(const std::string& path, int w, int h, engine::Color4B color);
+// The same for a picture painted pixel by pixel, and for RGBA bytes (rows top-down).
+bool writePaintedPng(const std::string& path, int w, int h, const PixelFn& colourAt);
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
 
 }  // namespace frosttest

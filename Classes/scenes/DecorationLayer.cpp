@@ -489,7 +489,8 @@ void DecorationLayer::nextClicked(Ref* sender) {
     // boxes, the next ones take the food capture, the sticker capture, then
     // the share scene (which builds itself from the pictures the writer
     // holds in memory). The files are encoded and written on the picture
-    // writer's thread meanwhile.
+    // writer's thread meanwhile. The share scene's canvas and food picture
+    // are made on the first frames, so its own frame does not make them.
     leaving = true;
     leaveStep = 0;
     schedule([this](float) { leaveStepByStep(); }, kLeaveKey);
@@ -497,14 +498,21 @@ void DecorationLayer::nextClicked(Ref* sender) {
 
 void DecorationLayer::leaveStepByStep() {
     switch (leaveStep++) {
-    case 0: prepareCaptureTarget(); break;  // the frame of the press: only the off-screen picture is made
+    case 0:  // the frame of the press: only the off-screen pictures are made
+        prepareCaptureTarget();
+        DecorationShareLayer::makeEatCanvasAhead(shareAhead);
+        break;
     case 1: captureLayer(foodLayer, kFoodFile); break;
-    case 2: captureLayer(stickerLayer, kStickerFile); break;
+    case 2:
+        captureLayer(stickerLayer, kStickerFile);
+        DecorationShareLayer::readFoodAhead(shareAhead);  // in memory since the last frame
+        break;
     default:
         unschedule(kLeaveKey);
         captureTarget = nullptr;
         leaving = false;
         loadingLayerClosedCallBack();
+        shareAhead = DecorationShareLayer::EntryAhead();  // not taken: no share scene came
         break;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "2d/RenderTexture.h"
 #include "base/Ref.h"
+#include "scenes/DecorationShareLayer.h"
 #include "widgets/BaseLayer.h"
 #include "widgets/PicturesAhead.h"
 
@@ -82,6 +83,9 @@ public:
     // Both captures at once (their files are written on the picture writer's thread).
     void saveFoodAndStickerPic(float dt);
     void loadingLayerClosedCallBack();
+    // What the leave's frames made for the share scene (empty after it has been taken).
+    DecorationShareLayer::EntryAhead takeShareEntryAhead() { return std::move(shareAhead); }
+    const DecorationShareLayer::EntryAhead& getShareEntryAhead() const { return shareAhead; }
 
     void btnYesClicked(int tag, engine::Ref* sender) override;
     void btnNoClicked(int tag, engine::Ref* sender) override;
@@ -140,6 +144,8 @@ private:
     bool leaving = false;  // Next pressed: the captures are being taken
     int leaveStep = 0;
     engine::RefPtr<engine::RenderTexture> captureTarget;
+    // Made for the share scene on the frames of the captures (see DecorationShareLayer::EntryAhead).
+    DecorationShareLayer::EntryAhead shareAhead;
     static constexpr const char* kBackgroundKey = "DecorationLayer.background";
     ImageLoadJobPtr backgroundJob;
     // picturesForTheNextTaps(), loading behind the scene: decoding a bar's

@@ -48,6 +48,16 @@ const char* const kEmailMessage =
     "one!\n";
 
 std::string writable(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
+const char* const kFoodFile = "MyFood.png";
+
+// What the decoration scene this one is pushed over made for its entry.
+DecorationShareLayer::EntryAhead takeEntryAhead() {
+    if (Scene* below = Director::getInstance()->getRunningScene())
+        for (Node* child : below->getChildren())
+            if (auto* decoration = dynamic_cast<DecorationLayer*>(child)) return decoration->takeShareEntryAhead();
+    return {};
+}
+
 TextureCache* textures() { return Director::getInstance()->getTextureCache(); }
 
 void place(Node* parent, Node* node, const Vec2& at, int z) {
@@ -73,6 +83,15 @@ Scene* DecorationShareLayer::createScene() {
     Scene* scene = Scene::create();
     if (DecorationShareLayer* layer = DecorationShareLayer::create()) scene->addChild(layer);
     return scene;
+}
+
+void DecorationShareLayer::makeEatCanvasAhead(EntryAhead& ahead) {
+    const Size real = DaxVisibleRect::getRealDesignSize();
+    ahead.eatCanvas = RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height));
+}
+
+void DecorationShareLayer::readFoodAhead(EntryAhead& ahead) {
+    ahead.food = MyScribbleTouchNode::readTargetAhead(writable(kFoodFile));
 }
 
 std::string DecorationShareLayer::emailPicturePath() {
@@ -108,7 +127,7 @@ bool DecorationShareLayer::init() {
     drinkAgainButton->setVisible(false);
 
     showCupAndJuice();
-    showFoodsAndStickers();
+    showFoodsAndStickers(takeEntryAhead());
 
     showHomeBtn();
     showEmailBtn();
@@ -192,16 +211,19 @@ void DecorationShareLayer::showCupAndJuice() {
     place(containerLayer, strawSprite, kStrawAt, 4);
 }
 
-void DecorationShareLayer::showFoodsAndStickers() {
+void DecorationShareLayer::showFoodsAndStickers(const EntryAhead& ahead) {
     const Size real = DaxVisibleRect::getRealDesignSize();
-    eatCanvas = MyScribbleTouchNode::create(static_cast<int>(real.width), static_cast<int>(real.height));
+    eatCanvas =
+        MyScribbleTouchNode::create(static_cast<int>(real.width), static_cast<int>(real.height), ahead.eatCanvas.get());
     if (eatCanvas) {
         Scribble::antiAliasing(eatCanvas->getCanvas());
-        const std::string food = writable("MyFood.png");
-        textures()->removeTextureForKey(food);
+        const std::string food = writable(kFoodFile);
+        // Read ahead from this drink's capture, it is the picture as it is now.
+        if (!ahead.food.isCachedFor(food)) textures()->removeTextureForKey(food);
         // Still at the origin with no parent: a dab at (0, 0) lands on the
         // canvas centre and copies the whole food picture in.
-        if (eatCanvas->useTarget(food) && eatCanvas->useBrush(food, Scribble::Paint)) eatCanvas->paint(Vec2(0, 0));
+        if (eatCanvas->useTarget(food, ahead.food) && eatCanvas->useBrush(food, Scribble::Paint))
+            eatCanvas->paint(Vec2(0, 0));
         eatCanvas->setName("EatCanvas");
         place(containerLayer, eatCanvas, DaxVisibleRect::getDesignCenter(), 5);
         eatCanvas->enable();

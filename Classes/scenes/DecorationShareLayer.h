@@ -10,6 +10,7 @@
 #include <string>
 
 #include "2d/RenderTexture.h"
+#include "Items/Scribble/MyScribbleTouchNode.h"
 #include "base/Ref.h"
 #include "base/Types.h"
 #include "widgets/BaseLayer.h"
@@ -22,7 +23,6 @@ class Layer;
 class Sprite;
 class Touch;
 }  // namespace engine
-class MyScribbleTouchNode;
 class ShadeSprite;
 
 class DecorationShareLayer : public BaseLayer {
@@ -41,6 +41,21 @@ public:
     static engine::Scene* createScene();
     ENGINE_CREATE_FUNC(DecorationShareLayer);
 
+    // The costliest pieces of this scene's entry, made by the decoration
+    // scene on the frames between its Next and the push (the scene is pushed
+    // without a fade, so everything it makes falls on one frame): the eat
+    // canvas's render target, and the food capture read, counted and
+    // uploaded once it is in the picture writer's memory. A scene pushed
+    // over the decoration scene takes them from it; anything else it makes
+    // itself, as before.
+    struct EntryAhead {
+        engine::RefPtr<engine::RenderTexture> eatCanvas;  // fresh, never drawn
+        MyScribbleTouchNode::TargetAhead food;
+    };
+    static void makeEatCanvasAhead(EntryAhead& ahead);
+    // After the food capture has been handed to the picture writer.
+    static void readFoodAhead(EntryAhead& ahead);
+
     ~DecorationShareLayer() override;
     // Frames without a finger down before the next favourite's target is made.
     static constexpr int kQuietFramesBeforeTarget = 30;
@@ -49,7 +64,7 @@ public:
     void onExit() override;
     void onEnterTransitionDidFinish() override;
     void showCupAndJuice();
-    void showFoodsAndStickers();
+    void showFoodsAndStickers(const EntryAhead& ahead = EntryAhead());
     void getEatPercentageCallback(float share);
     void btnClicked(engine::Ref* sender, int controlEvent);
 

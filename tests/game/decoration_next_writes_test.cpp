@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "2d/RenderTexture.h"
 #include "2d/Scene.h"
 #include "Items/Scribble/MyScribbleTouchNode.h"
 #include "base/Director.h"
+#include "base/WorkCounters.h"
 #include "frame/GameController.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "platform/PictureWriter.h"
+#include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
@@ -149,6 +152,62 @@ TEST_P(NextWritesAtAnySpeed, TheShareSceneShowsThisDrinkAndTheFilesEndWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Writer, NextWritesAtAnySpeed,
                          ::testing::Values(WriterCase{"at_once", false}, WriterCase{"slow", true}),
+                         frosttest::CaseName{});
+
+struct EntryCase {
+    const char* name;
+    bool foodDroppedBeforePush;  // something let the food texture read ahead go first
+};
+
+class ShareEntry : public NextWrites, public ::testing::WithParamInterface<EntryCase> {};
+
+// The share scene is pushed without a fade: its canvas and the food capture
+// are made on the frames before, and its own frame makes neither again. A
+// food texture no longer cached by then is read by the share scene itself.
+TEST_P(ShareEntry, ThePushFrameMakesNoCanvasAndUploadsNoFoodCaptureAgain) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    const int screenPixels = static_cast<int>(screen.width * screen.height);
+    decoration->nextClicked(decoration->getNextBtn());
+    Texture2D* foodBefore = nullptr;
+    RenderTexture* canvasBefore = nullptr;
+    WorkCounters pushFrame;
+    for (int frame = 0; frame <= DecorationLayer::kFramesToLeave && !share(); ++frame) {
+        if (GetParam().foodDroppedBeforePush && cache->getTextureForKey(writable("MyFood.png")))
+            cache->removeTextureForKey(writable("MyFood.png"));
+        foodBefore = cache->getTextureForKey(writable("MyFood.png"));
+        canvasBefore = decoration->getShareEntryAhead().eatCanvas.get();
+        const WorkCounters before = workCounters();
+        game->frame();
+        pushFrame = workCounters() - before;
+    }
+    DecorationShareLayer* l = share();
+    ASSERT_NE(l, nullptr);
+    Texture2D* food = cache->getTextureForKey(writable("MyFood.png"));
+    ASSERT_NE(food, nullptr);
+    if (GetParam().foodDroppedBeforePush) {
+        EXPECT_EQ(foodBefore, nullptr);
+        EXPECT_GE(pushFrame.uploadedPixels, static_cast<uint64_t>(screenPixels)) << "the food picture, uploaded here";
+    } else {
+        EXPECT_EQ(food, foodBefore) << "the texture uploaded on an earlier frame";
+    }
+    ASSERT_NE(canvasBefore, nullptr);
+    EXPECT_EQ(l->getEatCanvas()->getCanvas(), canvasBefore) << "the canvas made on the frame of the press";
+    EXPECT_EQ(decoration->getShareEntryAhead().eatCanvas, nullptr) << "taken by the share scene, not kept";
+    EXPECT_EQ(l->getEatCanvas()->getCanvas()->getPixelsWide(), static_cast<int>(screen.width));
+    EXPECT_EQ(l->getEatCanvas()->getCanvas()->getPixelsHigh(), static_cast<int>(screen.height));
+    game->frame();
+    // The toppings to eat, counted and shown as from the picture itself.
+    PictureWriter::getInstance()->waitAll();
+    RefPtr<Image> onDiskFood = onDisk("MyFood.png");
+    EXPECT_GT(l->getEatCanvas()->getTargetPixelCount(), 1000);
+    EXPECT_EQ(l->getEatCanvas()->getTargetPixelCount(), MyScribbleTouchNode::calcute(onDiskFood.get()));
+    EXPECT_GT(game->headless().pixelAt(foodAt).a, 200) << "the sprinkles are on the canvas";
+    for (const Vec2& p : {Vec2(30, 900), Vec2(600, 60), foodAt, stickerAt})
+        EXPECT_FALSE(colorNear(game->headless().pixelAt(p), kRed, 30)) << "at " << p.x << ", " << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ahead, ShareEntry,
+                         ::testing::Values(EntryCase{"taken", false}, EntryCase{"food_dropped_before_push", true}),
                          frosttest::CaseName{});
 
 TEST_F(NextWrites, AFailedWriteKeepsThePreviousFileAndSaysSo) {

@@ -16,9 +16,37 @@ const char* const kTag = "MyScribbleTouchNode";
 const char* const kReportKey = "MyScribbleTouchNode.percent";
 }  // namespace
 
-MyScribbleTouchNode* MyScribbleTouchNode::create(int width, int height) {
+MyScribbleTouchNode* MyScribbleTouchNode::create(int width, int height, RenderTexture* canvasAhead) {
     const Size size(static_cast<float>(width), static_cast<float>(height));
-    return createAutoreleased<MyScribbleTouchNode>([&](MyScribbleTouchNode* n) { return n->init(size); });
+    return createAutoreleased<MyScribbleTouchNode>([&](MyScribbleTouchNode* n) {
+        n->canvasAhead = canvasAhead;
+        return n->init(size);
+    });
+}
+
+bool MyScribbleTouchNode::TargetAhead::isCachedFor(const std::string& path) const {
+    if (!texture || key != FileUtils::getInstance()->fullPathForFilename(path)) return false;
+    return Director::getInstance()->getTextureCache()->getTextureForKey(key) == texture.get();
+}
+
+MyScribbleTouchNode::TargetAhead MyScribbleTouchNode::readTargetAhead(const std::string& path) {
+    TargetAhead ahead;
+    RefPtr<Image> image(new Image());
+    image->release();
+    if (!image->initWithImageFile(path)) return ahead;
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    ahead.key = FileUtils::getInstance()->fullPathForFilename(path);
+    ahead.visible = calcute(image.get());
+    Texture2D* texture = textures->getTextureForKey(ahead.key);
+    if (!texture) texture = textures->addImage(image.get(), ahead.key);
+    ahead.texture = texture;
+    return ahead;
+}
+
+bool MyScribbleTouchNode::useTarget(const std::string& path, const TargetAhead& ahead) {
+    if (!ahead.isCachedFor(path)) return useTarget(path);
+    targetPixelCount = ahead.visible;
+    return ScribbleNode::useTarget(path);
 }
 
 int MyScribbleTouchNode::calcute(Image* image) {

@@ -31,7 +31,11 @@ ScribbleNode::~ScribbleNode() {
 bool ScribbleNode::init(const Size& size) {
     if (!Node::init()) return false;
     canvasSize = size;
-    canvas = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    if (canvasAhead && canvasAhead->getPixelsWide() == width && canvasAhead->getPixelsHigh() == height)
+        canvas = canvasAhead;
+    else canvas = RenderTexture::create(width, height);
+    canvasAhead = nullptr;
     if (!canvas) {
         logWithTag(LogLevel::Error, kTag, "no canvas of %d x %d; nothing can be painted", static_cast<int>(size.width),
                    static_cast<int>(size.height));

@@ -22,7 +22,8 @@ public:
     ~ScribbleNode() override;
 
     using engine::Node::init;
-    // Makes the canvas of `size` (whole points).
+    // Makes the canvas of `size` (whole points), or takes the one set in
+    // canvasAhead when it is of that size.
     virtual bool init(const engine::Size& size);
 
     // Sets the brush picture and type. False, with the brush unchanged, for an
@@ -57,6 +58,9 @@ protected:
     ENGINE_CREATE_ACCESS;
     ScribbleNode();
 
+    // A fresh render target made on an earlier frame (its creator holds
+    // it until init has taken it): the same clear canvas init would make.
+    engine::RenderTexture* canvasAhead = nullptr;
     std::map<std::string, engine::RefPtr<engine::Sprite>> targets;
     engine::RenderTexture* canvas = nullptr;  // retained, and a child
     engine::Size canvasSize;

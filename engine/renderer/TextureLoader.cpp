@@ -13,14 +13,17 @@
 namespace engine {
 
 namespace {
-// Workers tell waiting main threads here that a decode is done.
+// Workers tell waiting main threads here that a decode is done. Never
+// destroyed: at exit a worker may still finish a decode after the statics
+// made later than the worker pool have gone (the pool joins its threads
+// only when its own turn comes).
 std::mutex& doneMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::condition_variable& doneSignal() {
-    static std::condition_variable c;
-    return c;
+    static auto* c = new std::condition_variable;
+    return *c;
 }
 }  // namespace
 

@@ -23,15 +23,13 @@ void stderrSink(LogLevel level, const std::string& tag, const std::string& line)
     std::fprintf(stderr, "[%s/%s] %s\n", levelName(level), tag.c_str(), line.c_str());
 }
 
-// The logger's state is never destroyed: worker threads may still log
-// while the process exits, after statics made later than theirs are gone.
 std::mutex& sinkMutex() {
-    static auto* m = new std::mutex;
-    return *m;
+    static std::mutex m;
+    return m;
 }
 LogSink& currentSink() {
-    static auto* sink = new LogSink(stderrSink);
-    return *sink;
+    static LogSink sink = stderrSink;
+    return sink;
 }
 
 std::string vformat(const char* format, va_list args) {
@@ -78,12 +76,12 @@ void logWithTag(LogLevel level, const char* tag, const char* format, ...) {
 
 namespace {
 std::mutex& reportedMutex() {
-    static auto* m = new std::mutex;
-    return *m;
+    static std::mutex m;
+    return m;
 }
 std::unordered_set<std::string>& reportedFiles() {
-    static auto* files = new std::unordered_set<std::string>;
-    return *files;
+    static std::unordered_set<std::string> files;
+    return files;
 }
 }  // namespace
 

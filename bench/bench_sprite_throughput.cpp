@@ -150,7 +150,9 @@ Figures measure(const std::string& who, const std::string& backend, int n, int f
     else
         command = "love " FROSTCUP_PEERS_DIR "/sprites " + std::to_string(n) + " " + std::to_string(frames) + " " +
                   std::to_string(side);
-    if (backend == "window" && !std::getenv("DISPLAY")) command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + command;
+    // Without a display each window run gets an X server of its own (one
+    // that picks a free display itself: other jobs may start X servers too).
+    if (backend == "window" && !std::getenv("DISPLAY")) command = "bash " FROSTCUP_OWN_X_SERVER " " + command;
     return parse(capture(env + command + " 2>/dev/null"), who.c_str());
 }
 

@@ -149,25 +149,30 @@ void DecorationShareLayer::makeFavoriteTargetWhenQuiet() {
     if (fingersDown > 0) quietFrames = 0;
     else ++quietFrames;
     if (favoriteTarget || quietFrames < kQuietFramesBeforeTarget) return;
+    favoriteTarget = newFavoriteTarget();
+}
+
+RenderTexture* DecorationShareLayer::newFavoriteTarget() {
+    // The frame's size, with the stencil the masked juice picture needs.
     const Size real = DaxVisibleRect::getRealDesignSize();
-    favoriteTarget = RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height),
-                                           RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+    return RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height),
+                                 RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
 }
 
 RenderTexture* DecorationShareLayer::takeFavoriteTarget() {
     const Size real = DaxVisibleRect::getRealDesignSize();
-    const int width = static_cast<int>(real.width), height = static_cast<int>(real.height);
     RefPtr<RenderTexture> ready = favoriteTarget;
     favoriteTarget = nullptr;
     quietFrames = 0;
     // Never drawn into: the same fresh, clear target the tap would make.
     // Handed on autoreleased, as a new one would be.
-    if (ready && ready->getPixelsWide() == width && ready->getPixelsHigh() == height) {
+    if (ready && ready->getPixelsWide() == static_cast<int>(real.width) &&
+        ready->getPixelsHigh() == static_cast<int>(real.height)) {
         ready->retain();
         ready->autorelease();
         return ready.get();
     }
-    return RenderTexture::create(width, height, RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+    return newFavoriteTarget();
 }
 
 void DecorationShareLayer::onExit() {

@@ -124,6 +124,7 @@ private:
     int quietFrames = 0;
     void makeFavoriteTargetWhenQuiet();
     engine::RenderTexture* takeFavoriteTarget();
+    static engine::RenderTexture* newFavoriteTarget();
     // False once the layer is gone: a favourite's notice arriving later is dropped.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -1,8 +1,8 @@
 #include "scenes/GameFailedLayer.h"
 
 #include "2d/Sprite.h"
-#include "platform/FileUtils.h"
 #include "scenes/MiniGameOverlay.h"
+#include "widgets/PicturesAhead.h"
 
 using namespace engine;
 
@@ -14,10 +14,7 @@ const char* const kNextImage = "minigame/next.png";
 }  // namespace
 
 std::vector<std::string> GameFailedLayer::pictureFiles() {
-    std::vector<std::string> files;
-    for (const char* name : {kBannerImage, kGreyStarImage, kAgainImage, kNextImage})
-        files.push_back(FileUtils::getInstance()->fullPathForFilename(name));
-    return files;
+    return PicturesAhead::fullPaths({kBannerImage, kGreyStarImage, kAgainImage, kNextImage});
 }
 
 bool GameFailedLayer::init() {

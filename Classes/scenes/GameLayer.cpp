@@ -475,12 +475,8 @@ void GameLayer::setTool(int tool) {
 }
 
 std::vector<std::string> GameLayer::toolEffectPictures(int tool) {
-    std::vector<const char*> names;
-    if (tool == ElectricDrill) names = {kDrillImage, kDrillSpinImage1, kDrillSpinImage2};
-    else names = {tool == LuxuryTool ? kLuxuryHitImage : kHandyHitImage};
-    std::vector<std::string> files;
-    for (const char* name : names) files.push_back(FileUtils::getInstance()->fullPathForFilename(name));
-    return files;
+    if (tool == ElectricDrill) return PicturesAhead::fullPaths({kDrillImage, kDrillSpinImage1, kDrillSpinImage2});
+    return PicturesAhead::fullPaths({tool == LuxuryTool ? kLuxuryHitImage : kHandyHitImage});
 }
 
 void GameLayer::wantPicturesAhead() {

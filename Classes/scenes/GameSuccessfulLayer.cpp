@@ -4,8 +4,8 @@
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "frame/SoundPlayer.h"
-#include "platform/FileUtils.h"
 #include "scenes/MiniGameOverlay.h"
+#include "widgets/PicturesAhead.h"
 
 using namespace engine;
 
@@ -18,10 +18,7 @@ const char* const kNextImage = "minigame/next.png";
 }  // namespace
 
 std::vector<std::string> GameSuccessfulLayer::pictureFiles() {
-    std::vector<std::string> files;
-    for (const char* name : {kBannerImage, kGreyStarImage, kGoldStarImage, kAgainImage, kNextImage})
-        files.push_back(FileUtils::getInstance()->fullPathForFilename(name));
-    return files;
+    return PicturesAhead::fullPaths({kBannerImage, kGreyStarImage, kGoldStarImage, kAgainImage, kNextImage});
 }
 
 GameSuccessfulLayer::~GameSuccessfulLayer() {

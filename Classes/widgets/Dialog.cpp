@@ -6,9 +6,9 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
 #include "frame/DaxVisibleRect.h"
-#include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "ui/Label.h"
+#include "widgets/PicturesAhead.h"
 #include "widgets/QuillHelper.h"
 
 using namespace engine;
@@ -27,10 +27,7 @@ const Size kFallbackFrameSize(520, 400);
 }  // namespace
 
 std::vector<std::string> Dialog::pictureFiles() {
-    std::vector<std::string> files;
-    for (const char* name : {kFrameImage, kYesImage, kNoImage, kOkImage})
-        files.push_back(FileUtils::getInstance()->fullPathForFilename(name));
-    return files;
+    return PicturesAhead::fullPaths({kFrameImage, kYesImage, kNoImage, kOkImage});
 }
 
 Dialog* Dialog::createDialogWithText(const std::string& text, DialogType type, int fontSize) {

@@ -17,6 +17,13 @@ namespace {
 TextureCache* cache() { return Director::getInstance()->getTextureCache(); }
 }  // namespace
 
+std::vector<std::string> PicturesAhead::fullPaths(const std::vector<const char*>& names) {
+    std::vector<std::string> files;
+    files.reserve(names.size());
+    for (const char* name : names) files.push_back(FileUtils::getInstance()->fullPathForFilename(name));
+    return files;
+}
+
 void PicturesAhead::want(const std::vector<std::string>& fullPaths) {
     std::vector<RefPtr<Texture2D>> held;
     std::map<std::string, std::shared_ptr<ImageLoadJob>> running;

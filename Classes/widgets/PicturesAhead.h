@@ -28,6 +28,10 @@ public:
     // least one goes each step).
     static constexpr double kUploadBudgetMs = 1.0;
 
+    // The full paths of pictures named as the game names them (what `want`
+    // takes: the workers do no look-ups).
+    static std::vector<std::string> fullPaths(const std::vector<const char*>& names);
+
     PicturesAhead() = default;
     PicturesAhead(const PicturesAhead&) = delete;
     PicturesAhead& operator=(const PicturesAhead&) = delete;

@@ -22,11 +22,7 @@ std::shared_ptr<ImageLoadJob> ImageLoadJob::start(const std::string& fullPath, s
         } else if (prepare) {
             prepare(*image);
         }
-        if (image && !image->hasPremultipliedAlpha()) {
-            // Textures hold premultiplied pixels: done here, the upload is a plain copy.
-            Texture2D::premultiply(image->getData(), image->getData(), image->getDataLen() / 4);
-            image->setPremultipliedAlpha(true);
-        }
+        if (image) Texture2D::premultiplyImage(*image);
         job->_image = image;
         job->_done.store(true, std::memory_order_release);
     });

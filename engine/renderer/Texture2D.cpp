@@ -28,6 +28,12 @@ bool Texture2D::allOpaque(const uint8_t* rgba, size_t pixels) {
     return i == pixels || rgba[i * 4 + 3] == 255;
 }
 
+void Texture2D::premultiplyImage(Image& image) {
+    if (image.hasPremultipliedAlpha()) return;
+    premultiply(image.getData(), image.getData(), image.getDataLen() / 4);
+    image.setPremultipliedAlpha(true);
+}
+
 void Texture2D::premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i) {
         unsigned a = src[i * 4 + 3];

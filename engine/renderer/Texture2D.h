@@ -86,6 +86,10 @@ public:
     Rect getStoredRect() const;
 
     static void premultiply(const uint8_t* src, uint8_t* dst, size_t pixels);
+    // An image decoded off the main thread, turned into the premultiplied
+    // form textures hold (in place; one already premultiplied is left), so
+    // its upload is a plain copy.
+    static void premultiplyImage(Image& image);
     // Whether every pixel's alpha is 255.
     static bool allOpaque(const uint8_t* rgba, size_t pixels);
     int getPixelsWide() const { return _width; }

@@ -54,11 +54,7 @@ Texture2D* TextureLoader::start(const std::string& fullPath, const ImageSize& si
         image->release();  // the RefPtr holds the only reference
         bool ok = image->initWithImageFile(fullPath);
         if (ok) {
-            // Textures hold premultiplied pixels; done here, the upload is a plain copy.
-            if (!image->hasPremultipliedAlpha()) {
-                Texture2D::premultiply(image->getData(), image->getData(), image->getDataLen() / 4);
-                image->setPremultipliedAlpha(true);
-            }
+            Texture2D::premultiplyImage(*image);
             if (packable) decode->cell = TextureAtlas::prepare(*image);
             decode->opaque = Texture2D::allOpaque(image->getData(), image->getDataLen() / 4);
             decode->image = std::move(image);

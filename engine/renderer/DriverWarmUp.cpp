@@ -17,7 +17,8 @@ void warmUpDriver(Renderer* renderer) {
 
     GLProgramState* textureOnly =
         GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_POSITION_TEXTURE_NO_MVP);
-    GLProgramState* tinted = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgramState* tinted =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP);
     // Opaque pictures draw without blending, everything else premultiplied.
     for (GLProgramState* state : {textureOnly, tinted}) {
         if (!state) continue;

@@ -213,6 +213,18 @@ void Director::popToRootScene() {
     _nextScene = _scenes.back();
 }
 
+void Director::releaseUnusedMemory() {
+    // The pictures of the scenes that left, unless the scenes now on the
+    // stage (or stacked below) use them too.
+    _textureCache->removeUnusedTextures(false);
+#if defined(__GLIBC__)
+    // Their memory goes back to the system, not only to the allocator's free
+    // lists (where the next scene's differently sized blocks would leave
+    // much of it unused).
+    malloc_trim(0);
+#endif
+}
+
 void Director::end() {
     _ended = true;
     if (_view) _view->end();
@@ -222,8 +234,11 @@ void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
     if (!next || next == _runningScene) return;
-    const bool runningIsTransition = isTransition(_runningScene);
     const bool nextIsTransition = isTransition(next);
+    // The scene a transition hands over to has already entered; any other
+    // (a later change that replaced the transition) enters now.
+    const auto* handingOver = dynamic_cast<const TransitionScene*>(_runningScene);
+    const bool alreadyEntered = handingOver && handingOver->getInScene() == next;
 
     // A transition keeps the outgoing scene on screen; it leaves when the
     // transition finishes.
@@ -241,8 +256,7 @@ void Director::setNextScene() {
     }
     _eventDispatcher->setSceneGraphRoot(_runningScene);
 
-    // The scene a transition hands over to has already entered.
-    if (!runningIsTransition) {
+    if (!alreadyEntered) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
@@ -300,16 +314,8 @@ void Director::mainLoop(float dt) {
     drawScene();
     AutoreleasePool::current()->clear();
     if (_sceneLeft) {
-        // The pictures of the scene that left, unless the scenes now on the
-        // stage (or stacked below) use them too.
         _sceneLeft = false;
-        _textureCache->removeUnusedTextures(false);
-#if defined(__GLIBC__)
-        // The left scene's memory goes back to the system, not only to the
-        // allocator's free lists (where the next scene's differently sized
-        // blocks would leave much of it unused).
-        malloc_trim(0);
-#endif
+        releaseUnusedMemory();
     } else {
         _textureCache->removeUnusedLargeTextures(TextureCache::kLargeTextureBytes);
         _textureCache->compactSome(TextureCache::kAtlasMovesPerFrame);

@@ -94,13 +94,15 @@ TEST_F(SceneFlow, EveryReplaceFadesForThreeTenthsOfASecond) {
         auto* fade = dynamic_cast<TransitionFade*>(running());
         ASSERT_NE(fade, nullptr) << "the replace must go through a fade";
         EXPECT_FLOAT_EQ(fade->getDuration(), 0.3f);
-        ASSERT_NE(fade->getInScene(), nullptr);
-        EXPECT_EQ(fade->getInScene()->getName(), GameController::sceneName(c.target));
+        EXPECT_EQ(fade->getInScene(), nullptr) << "the incoming scene is built at the fade's middle";
         EXPECT_EQ(fade->getOutScene(), before);
         EXPECT_EQ(depth(), 1u);
 
         game->advance(0.2f);
-        EXPECT_NE(dynamic_cast<TransitionFade*>(running()), nullptr) << "still fading after 0.2 s";
+        ASSERT_EQ(running(), fade) << "still fading after 0.2 s";
+        EXPECT_EQ(fade->getOutScene(), nullptr) << "the outgoing scene has gone";
+        ASSERT_NE(fade->getInScene(), nullptr);
+        EXPECT_EQ(fade->getInScene()->getName(), GameController::sceneName(c.target));
         game->advance(0.15f);
         ASSERT_NE(running(), nullptr);
         EXPECT_EQ(running()->getName(), GameController::sceneName(c.target));

@@ -152,7 +152,14 @@ void TransitionFade::midpoint() {
     // to be made, once the one going out has gone.
     makeInScene();
     const TextureCache* cache = Director::getInstance()->getTextureCache();
-    const bool loading = cache && cache->getPendingLoadCount() > 0;
+    // Held one look more after the last of them went up (the frame that
+    // shows the scene should not upload too), and while new ones are asked
+    // for (a scene just built asks for some in its first updates).
+    const size_t pending = cache ? cache->getPendingLoadCount() : 0;
+    const uint64_t started = cache ? cache->getStartedLoadCount() : 0;
+    const bool loading = pending > 0 || (_heldFrames > 0 && (_pendingAtLastLook > 0 || started != _startedAtLastLook));
+    _pendingAtLastLook = pending;
+    _startedAtLastLook = started;
     if (loading && _heldFrames < kMaxHeldFrames) {
         // The director uploads some of them each frame; look again next frame.
         if (_heldFrames++ == 0) schedule([this](float) { midpoint(); }, "pictures loading");

@@ -77,6 +77,9 @@ private:
     void midpoint();
     Color3B _color;
     int _heldFrames = 0;
+    // What the cache had at the last look: pictures pending, loads started.
+    size_t _pendingAtLastLook = 0;
+    uint64_t _startedAtLastLook = 0;
     LayerColor* _curtain = nullptr;
 };
 

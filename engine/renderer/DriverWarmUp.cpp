@@ -10,6 +10,13 @@ namespace engine {
 
 void warmUpDriver(Renderer* renderer) {
     if (!renderer || !renderer->getWhiteTexture()) return;
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer, LeakSanitizer's check at exit faults reading
+    // the thread state Mesa's software driver leaves after these draws
+    // ("Tracer caught signal 11"; which programs set it off moves with the
+    // memory layout). The warm-up only saves time, so those builds go without.
+    return;
+#endif
     Texture2D* white = renderer->getWhiteTexture();
     // Every corner at the origin: the driver validates the draw's states
     // and makes their code, and no pixel is touched.

@@ -63,14 +63,15 @@ Scene* GameController::createScene(SceneId id) const {
 }
 
 void GameController::replaceWithFade(SceneId id) {
-    Scene* scene = createScene(id);
-    if (!scene) return;
     Director* director = Director::getInstance();
     if (director->getSceneStack().empty()) {
-        director->runWithScene(scene);
+        director->runWithScene(createScene(id));
         return;
     }
-    director->replaceScene(engine::TransitionFade::create(kFadeDuration, scene));
+    // The scene is built at the fade's middle, once the one it replaces (and
+    // any scene popped beneath it) has gone, so their memory never adds up.
+    director->replaceScene(
+        engine::TransitionFade::createWithMaker(kFadeDuration, [this, id] { return createScene(id); }));
 }
 
 void GameController::push(SceneId id) {

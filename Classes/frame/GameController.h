@@ -1,8 +1,9 @@
 #pragma once
 // The one place that changes scenes, and the holder of the player's choices
 // while a drink is built. Replacing the running scene always fades through
-// black for 0.3 s; pushing and popping have no transition. The coin balance
-// lives only in the persisted store ("coincount").
+// black for 0.3 s, and the scene coming in is built in the black, once the
+// one it replaces has gone; pushing and popping have no transition. The coin
+// balance lives only in the persisted store ("coincount").
 //
 // Scene layers register how their scene is made (registerSceneFactory), so
 // the controller does not depend on every scene; a scene with no factory yet

@@ -3,6 +3,7 @@
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "renderer/TextureCache.h"
 
@@ -22,20 +23,30 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     return true;
 }
 
+bool TransitionScene::initWithMaker(float duration, SceneMaker maker) {
+    if (!maker || !Scene::init()) return false;
+    _duration = duration;
+    _maker = std::move(maker);
+    setRetained(_outScene, Director::getInstance()->getRunningScene());
+    return true;
+}
+
 void TransitionScene::onEnter() {
     Scene::onEnter();
     _eventDispatcher->setEnabled(false);
     if (_outScene) _outScene->onExitTransitionDidStart();
-    _inScene->onEnter();
+    if (_inScene) _inScene->onEnter();
 }
 
 void TransitionScene::onExit() {
     Scene::onExit();
-    _eventDispatcher->setEnabled(true);
+    // Touches come back with the scene handed over to; a transition that a
+    // later one replaced leaves while that one still fades.
+    if (Director::getInstance()->getRunningScene() == this) _eventDispatcher->setEnabled(true);
     if (_outScene) _outScene->onExit();
     if (_finished) {
         _inScene->onEnterTransitionDidFinish();
-    } else if (_inScene->isRunning()) {
+    } else if (_inScene && _inScene->isRunning()) {
         // Torn down mid-fade (the game is closing): the incoming scene
         // leaves too instead of being left marked as running.
         _inScene->onExitTransitionDidStart();
@@ -48,12 +59,37 @@ void TransitionScene::cleanup() {
     // The outgoing scene is replaced for good: stop its actions and schedules.
     if (_outScene) _outScene->cleanup();
     // An unfinished transition never handed the incoming scene to the director.
-    if (!_finished) _inScene->cleanup();
+    if (!_finished && _inScene) _inScene->cleanup();
 }
 
 void TransitionScene::hideOutShowIn() {
-    _inScene->setVisible(true);
+    if (_inScene) _inScene->setVisible(true);
     if (_outScene) _outScene->setVisible(false);
+}
+
+void TransitionScene::makeInScene() {
+    if (!_maker) return;
+    const SceneMaker maker = std::move(_maker);
+    _maker = nullptr;
+    Director* director = Director::getInstance();
+    if (Scene* out = _outScene) {
+        // Already told at the start that it is leaving; now it goes for good,
+        // and with it whatever only it held.
+        _outScene = nullptr;
+        out->onExit();
+        out->cleanup();
+        out->release();
+    }
+    director->releaseUnusedMemory();
+    TextureCache::DeferredLoads deferred(director->getTextureCache());
+    Scene* scene = maker();
+    if (!scene) {
+        logWithTag(LogLevel::Error, "Transition", "the incoming scene could not be made; showing an empty one");
+        scene = Scene::create();
+    }
+    setRetained(_inScene, scene);
+    _inScene->setVisible(false);
+    if (isRunning()) _inScene->onEnter();
 }
 
 void TransitionScene::visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) {
@@ -66,16 +102,18 @@ void TransitionScene::visit(Renderer* renderer, const AffineTransform& parentTra
     }
     if (_inSceneOnTop) {
         if (_outScene) _outScene->visit(renderer, parentTransform, parentDirty);
-        _inScene->visit(renderer, parentTransform, parentDirty);
+        if (_inScene) _inScene->visit(renderer, parentTransform, parentDirty);
     } else {
-        _inScene->visit(renderer, parentTransform, parentDirty);
+        if (_inScene) _inScene->visit(renderer, parentTransform, parentDirty);
         if (_outScene) _outScene->visit(renderer, parentTransform, parentDirty);
     }
     Scene::visit(renderer, parentTransform, parentDirty);
 }
 
 void TransitionScene::finish() {
-    if (_finished) return;
+    if (_finished || !_inScene) return;
+    // Replaced by a later change while running: the later one hands over.
+    if (Director::getInstance()->getRunningScene() != this) return;
     _finished = true;
     _inScene->setVisible(true);
     if (_outScene) _outScene->setVisible(true);
@@ -92,9 +130,17 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color
     });
 }
 
+TransitionFade* TransitionFade::createWithMaker(float duration, SceneMaker maker, const Color3B& color) {
+    return createAutoreleased<TransitionFade>([&](TransitionFade* t) {
+        if (!t->initWithMaker(duration, std::move(maker))) return false;
+        t->_color = color;
+        return true;
+    });
+}
+
 void TransitionFade::onEnter() {
     TransitionScene::onEnter();
-    _inScene->setVisible(false);
+    if (_inScene) _inScene->setVisible(false);
     _curtain = LayerColor::create(Color4B(_color, 0));
     addChild(_curtain, 2);
     _curtain->runAction(
@@ -102,8 +148,18 @@ void TransitionFade::onEnter() {
 }
 
 void TransitionFade::midpoint() {
+    // The screen is all colour: the scene coming in is built now, if it is
+    // to be made, once the one going out has gone.
+    makeInScene();
     const TextureCache* cache = Director::getInstance()->getTextureCache();
-    const bool loading = cache && cache->getPendingLoadCount() > 0;
+    // Held one look more after the last of them went up (the frame that
+    // shows the scene should not upload too), and while new ones are asked
+    // for (a scene just built asks for some in its first updates).
+    const size_t pending = cache ? cache->getPendingLoadCount() : 0;
+    const uint64_t started = cache ? cache->getStartedLoadCount() : 0;
+    const bool loading = pending > 0 || (_heldFrames > 0 && (_pendingAtLastLook > 0 || started != _startedAtLastLook));
+    _pendingAtLastLook = pending;
+    _startedAtLastLook = started;
     if (loading && _heldFrames < kMaxHeldFrames) {
         // The director uploads some of them each frame; look again next frame.
         if (_heldFrames++ == 0) schedule([this](float) { midpoint(); }, "pictures loading");

@@ -221,6 +221,20 @@ void Director::popToRootScene() {
     _nextScene = _scenes.back();
 }
 
+void Director::releaseUnusedMemory() {
+    // The pictures of the scenes that left, unless the scenes now on the
+    // stage (or stacked below) use them too.
+    _textureCache->removeUnusedTextures(false);
+#if defined(__GLIBC__)
+    // Their memory goes back to the system, not only to the allocator's free
+    // lists (where the next scene's differently sized blocks would leave
+    // much of it unused). On a worker: handing pages back makes every
+    // thread's CPU drop them from its TLB, a millisecond or more the frame
+    // need not wait for.
+    WorkerPool::shared().submit([] { malloc_trim(0); });
+#endif
+}
+
 void Director::end() {
     _ended = true;
     if (_view) _view->end();
@@ -230,8 +244,11 @@ void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
     if (!next || next == _runningScene) return;
-    const bool runningIsTransition = isTransition(_runningScene);
     const bool nextIsTransition = isTransition(next);
+    // The scene a transition hands over to has already entered; any other
+    // (a later change that replaced the transition) enters now.
+    const auto* handingOver = dynamic_cast<const TransitionScene*>(_runningScene);
+    const bool alreadyEntered = handingOver && handingOver->getInScene() == next;
 
     // A transition keeps the outgoing scene on screen; it leaves when the
     // transition finishes.
@@ -249,8 +266,7 @@ void Director::setNextScene() {
     }
     _eventDispatcher->setSceneGraphRoot(_runningScene);
 
-    // The scene a transition hands over to has already entered.
-    if (!runningIsTransition) {
+    if (!alreadyEntered) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
@@ -308,18 +324,8 @@ void Director::mainLoop(float dt) {
     drawScene();
     AutoreleasePool::current()->clear();
     if (_sceneLeft) {
-        // The pictures of the scene that left, unless the scenes now on the
-        // stage (or stacked below) use them too.
         _sceneLeft = false;
-        _textureCache->removeUnusedTextures(false);
-#if defined(__GLIBC__)
-        // The left scene's memory goes back to the system, not only to the
-        // allocator's free lists (where the next scene's differently sized
-        // blocks would leave much of it unused). On a worker: handing pages
-        // back makes every thread's CPU drop them from its TLB, a millisecond
-        // or more the frame need not wait for.
-        WorkerPool::shared().submit([] { malloc_trim(0); });
-#endif
+        releaseUnusedMemory();
     } else {
         _textureCache->removeUnusedLargeTextures(TextureCache::kLargeTextureBytes);
         // Atlas moves (which may open a page) give way to a frame whose

@@ -55,6 +55,11 @@ public:
     const std::vector<Scene*>& getSceneStack() const { return _scenes; }
     // The scene that is on top once pending changes apply.
     Scene* getTopScene() const { return _scenes.empty() ? nullptr : _scenes.back(); }
+    // Gives back what scenes that have left held: the textures only the
+    // cache still holds (the atlas pages they leave nearly empty compact over
+    // the next frames) and the allocator's free memory. Done after every
+    // frame a scene left in, and by a fade before it builds its next scene.
+    void releaseUnusedMemory();
 
     // --- Loop -----------------------------------------------------------------
     // One frame timed by the wall clock (windowed hosts).

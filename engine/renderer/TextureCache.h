@@ -94,6 +94,8 @@ public:
     // Every pending picture, now.
     void finishPendingLoads() { _loader.finishAll(); }
     size_t getPendingLoadCount() const { return _loader.pendingCount(); }
+    // Pictures whose loads have started so far, deferred ones all counted.
+    uint64_t getStartedLoadCount() const { return _loader.startedCount(); }
     // Whether uploadPendingTextures waits for a picture still being decoded
     // (a virtual clock: the same frames on every run) or leaves it for the
     // next frame (a real one).

@@ -49,6 +49,7 @@ Texture2D* TextureLoader::start(const std::string& fullPath, const ImageSize& si
     texture->_glHeight = static_cast<float>(size.height);
     auto decode = std::make_shared<Decode>();
     _queue.push_back({texture, fullPath, decode, held});
+    ++_started;
     WorkerPool::shared().submit([decode, fullPath, packable] {
         RefPtr<Image> image(new Image());
         image->release();  // the RefPtr holds the only reference

@@ -54,6 +54,8 @@ public:
     // A pending texture is going away: its load is dropped.
     void forget(Texture2D* texture);
     size_t pendingCount() const { return _queue.size(); }
+    // Loads started so far (tells whether any were asked for since a look).
+    uint64_t startedCount() const { return _started; }
 
     // Called after a load that failed (the decoder has logged why) has left
     // its texture blank, with the texture and its file's path.
@@ -77,6 +79,7 @@ private:
 
     TextureAtlas& _atlas;
     std::deque<Entry> _queue;
+    uint64_t _started = 0;
 };
 
 }  // namespace engine

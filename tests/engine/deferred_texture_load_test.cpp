@@ -2,7 +2,8 @@
 // updates and input) are decoded on worker threads: they come back at once
 // with the size their file's header gives, and whatever draws, captures or
 // reads them sees exactly the pixels a load on the spot gives. A fade holds
-// its colour until the incoming scene's pictures are in; a file that turns
+// its colour until the incoming scene's pictures are in (one it makes at its
+// middle, until a frame after the last went up); a file that turns
 // out not to decode shows nothing and is named once.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/WorkCounters.h"
 #include "engine.h"
 #include "platform/ImageHeader.h"
 #include "support/Headless.h"
@@ -177,6 +179,44 @@ TEST_F(DeferredLoadTest, AFadeHoldsItsColourUntilTheIncomingPicturesAreIn) {
     const Color4B shown = env.pixelAt(Vec2(60, 60));
     EXPECT_EQ(shown.r, 255) << "the pictures show once the fade is over: " << frosttest::describe(shown);
     EXPECT_EQ(shown.b, 0) << frosttest::describe(shown);
+}
+
+// A scene made at the fade's middle asks for its pictures then, and for one
+// more in its first update: the frame that first shows it uploads none of
+// them (the colour holds a frame past the last upload and past new asks).
+TEST_F(DeferredLoadTest, AFadeWithAMakerShowsItsSceneInAFrameThatUploadsNothing) {
+    const std::string first = env.dir().file("pic0.png");
+    writePng(first, 300, 300, [](int, int) { return Color4B(255, 0, 0, 255); });
+    std::vector<std::string> paths{first};
+    for (int i = 1; i < 12; ++i) {
+        paths.push_back(env.dir().file("pic" + std::to_string(i) + ".png"));
+        std::filesystem::copy_file(first, paths.back());
+    }
+    Scene* incoming = nullptr;
+    Director::getInstance()->replaceScene(TransitionFade::createWithMaker(0.3f, [&] {
+        incoming = Scene::create();
+        for (size_t i = 0; i + 1 < paths.size(); ++i) incoming->addChild(Sprite::create(paths[i]));
+        Scene* made = incoming;
+        const std::string last = paths.back();
+        made->schedule(
+            [made, last](float) {
+                made->addChild(Sprite::create(last));
+                made->unschedule("one more");
+            },
+            "one more");
+        return incoming;
+    }));
+    int frames = 0;
+    for (; frames < 200; ++frames) {
+        const uint64_t uploadsBefore = workCounters().uploads;
+        env.frame();
+        if (!incoming || !incoming->isVisible()) continue;
+        EXPECT_EQ(workCounters().uploads, uploadsBefore) << "the first frame that shows the scene uploaded";
+        EXPECT_EQ(cache()->getPendingLoadCount(), 0u);
+        EXPECT_EQ(incoming->getChildrenCount(), paths.size()) << "the late picture was asked for under the colour";
+        break;
+    }
+    EXPECT_LT(frames, 200) << "the incoming scene never showed";
 }
 
 TEST_F(DeferredLoadTest, AFileThatDoesNotDecodeShowsNothingAndIsNamedOnce) {

@@ -1,5 +1,6 @@
-// The scene stack: replace (plain and in a fade), push, pop, pop then
-// replace in one frame, and when each scene's hooks run.
+// The scene stack: replace (plain, in a fade, in a fade that makes the new
+// scene once the old one has gone), push, pop, pop then replace in one
+// frame, and when each scene's hooks run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,16 +8,21 @@
 #include <vector>
 
 #include "engine.h"
+#include "support/CaseName.h"
 #include "support/Headless.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
 namespace {
 
 std::vector<std::string> g_events;
+int g_alive = 0;  // NamedScenes not yet destroyed
 
 class NamedScene : public Scene {
 public:
+    NamedScene() { ++g_alive; }
+    ~NamedScene() override { --g_alive; }
     static NamedScene* create(const std::string& name) {
         return createAutoreleased<NamedScene>([&](NamedScene* s) {
             s->setName(name);
@@ -121,6 +127,135 @@ TEST_F(DirectorTest, FadeTransitionEntersNewSceneAtOnceAndFinishesAfterTheFade) 
     EXPECT_TRUE(d->getEventDispatcher()->isEnabled());
     EXPECT_EQ(stackNames(), (std::vector<std::string>{"B"}));
 }
+
+// A picture only the scene leaving uses, in the cache under `key`.
+Texture2D* pictureOnly(const std::string& key) {
+    std::vector<uint8_t> px(8 * 8 * 4, 200);
+    RefPtr<Image> img(new Image());
+    img->release();
+    img->initWithRawData(px.data(), px.size(), 8, 8);
+    return Director::getInstance()->getTextureCache()->addImage(img.get(), key);
+}
+
+TEST_F(DirectorTest, FadeWithAMakerBuildsTheNewSceneOnlyOnceTheOldOneHasGone) {
+    NamedScene* a = NamedScene::create("A");
+    a->addChild(Sprite::createWithTexture(pictureOnly("only A")));
+    int keysHeard = 0;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode, Event*) { ++keysHeard; };
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, a);
+    d->runWithScene(a);
+    env.frame();
+    g_events.clear();
+
+    int made = 0, aliveWhenMade = -1;
+    bool pictureKeptWhenMade = true;
+    d->replaceScene(TransitionFade::createWithMaker(0.3f, [&] {
+        ++made;
+        aliveWhenMade = g_alive;
+        pictureKeptWhenMade = d->getTextureCache()->getTextureForKey("only A") != nullptr;
+        g_events.push_back("made");
+        return NamedScene::create("B");
+    }));
+    env.frame();
+    auto* fade = dynamic_cast<TransitionFade*>(d->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->getOutScene(), a);
+    EXPECT_EQ(fade->getInScene(), nullptr);
+    env.key(static_cast<int>(KeyCode::KEY_BACK));
+    EXPECT_EQ(keysHeard, 0) << "a key during the fade reaches no scene";
+
+    env.advance(0.1f);
+    EXPECT_EQ(made, 0) << "the old scene is still on screen, darkening";
+    env.advance(0.1f);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(aliveWhenMade, 0) << "the old scene was destroyed before the new one was made";
+    EXPECT_FALSE(pictureKeptWhenMade) << "the cache let go of the old scene's picture first";
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A exit", "A cleanup", "made", "B enter"}));
+    EXPECT_FALSE(d->getEventDispatcher()->isEnabled()) << "no touches until the fade ends";
+
+    env.advance(0.25f);
+    ASSERT_NE(d->getRunningScene(), nullptr);
+    EXPECT_EQ(d->getRunningScene()->getName(), "B");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A exit", "A cleanup", "made", "B enter", "B finish"}));
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"B"}));
+    EXPECT_TRUE(d->getEventDispatcher()->isEnabled());
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(DirectorTest, FadeWhoseMakerGivesNothingEndsOnAnEmptySceneWithOneLogLine) {
+    frosttest::LogCapture log;
+    d->runWithScene(NamedScene::create("A"));
+    env.frame();
+    d->replaceScene(TransitionFade::createWithMaker(0.3f, [] { return static_cast<Scene*>(nullptr); }));
+    env.advance(0.45f);
+    Scene* running = d->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(dynamic_cast<TransitionScene*>(running), nullptr);
+    ASSERT_EQ(d->getSceneStack().size(), 1u);
+    EXPECT_EQ(d->getSceneStack()[0], running);
+    EXPECT_EQ(g_alive, 0) << "the old scene left all the same";
+    EXPECT_TRUE(d->getEventDispatcher()->isEnabled());
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("could not be made") != std::string::npos; }),
+              1);
+}
+
+// A second change asked for while a made-on-the-way fade is under way: the
+// later one wins, whenever it comes, and leaves no scene behind.
+struct SecondChangeCase {
+    const char* name;
+    float after;     // seconds into the first fade; 0: before its first frame
+    bool firstMade;  // whether the first fade got to make its scene
+};
+
+class SecondChangeTest : public DirectorTest, public ::testing::WithParamInterface<SecondChangeCase> {};
+
+TEST_P(SecondChangeTest, TheLaterChangeWinsAndNothingIsLeftBehind) {
+    const SecondChangeCase& c = GetParam();
+    d->runWithScene(NamedScene::create("A"));
+    env.frame();
+    int firstMade = 0, secondMade = 0, aliveWhenSecondMade = -1;
+    d->replaceScene(TransitionFade::createWithMaker(0.3f, [&] {
+        ++firstMade;
+        return NamedScene::create("B");
+    }));
+    if (c.after > 0) {
+        env.frame();
+        env.advance(c.after);
+    }
+    d->replaceScene(TransitionFade::createWithMaker(0.3f, [&] {
+        ++secondMade;
+        aliveWhenSecondMade = g_alive;
+        return NamedScene::create("C");
+    }));
+    for (int i = 0; i < 60; ++i) {
+        env.frame();
+        if (dynamic_cast<TransitionScene*>(d->getRunningScene())) {
+            ASSERT_FALSE(d->getEventDispatcher()->isEnabled()) << "frame " << i << ": touches during a fade";
+        }
+    }
+    ASSERT_NE(d->getRunningScene(), nullptr);
+    EXPECT_EQ(d->getRunningScene()->getName(), "C");
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"C"}));
+    EXPECT_TRUE(d->getEventDispatcher()->isEnabled());
+    EXPECT_EQ(firstMade, c.firstMade ? 1 : 0);
+    EXPECT_EQ(secondMade, 1);
+    EXPECT_EQ(aliveWhenSecondMade, 0) << "A (and B) had gone before C was made";
+    EXPECT_EQ(g_alive, 1) << "only C is left";
+    if (c.firstMade) {
+        EXPECT_NE(std::find(g_events.begin(), g_events.end(), "B exit"), g_events.end());
+        EXPECT_NE(std::find(g_events.begin(), g_events.end(), "B cleanup"), g_events.end());
+    }
+}
+
+const SecondChangeCase kSecondChanges[] = {
+    {"in the same frame", 0, false},
+    {"while the first darkens", 0.05f, true},
+    {"while the first brightens", 0.2f, true},
+};
+INSTANTIATE_TEST_SUITE_P(Fades, SecondChangeTest, ::testing::ValuesIn(kSecondChanges), frosttest::CaseName{});
 
 TEST_F(DirectorTest, FadeGoesThroughBlack) {
     Scene* a = Scene::create();

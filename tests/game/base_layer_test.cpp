@@ -364,6 +364,8 @@ TEST_F(BaseLayerTest, SceneAnswersYesAndGoesHomeInAFade) {
     MakingLayer* making = showMakingScene(layer, *game);
     ASSERT_NE(making, nullptr);
     Scene* scene = game->runningScene();
+    // Held so that home cannot take its address (it goes before home is built).
+    RefPtr<Scene> held(scene);
 
     game->key(6);
     game->frame();
@@ -374,6 +376,8 @@ TEST_F(BaseLayerTest, SceneAnswersYesAndGoesHomeInAFade) {
     EXPECT_EQ(making->getDialog(), nullptr);
     game->advance(0.5f);
     EXPECT_NE(game->runningScene(), scene) << "home replaced the scene after the fade";
+    EXPECT_FALSE(scene->isRunning());
+    held = nullptr;
     EXPECT_EQ(Director::getInstance()->getSceneStack().size(), 1u);
 }
 

@@ -408,8 +408,11 @@ TEST_P(JuiceRandomPick, CostsFiveCoinsOrOffersTheMiniGame) {
         // The text is not changed, so the badge is back on the next visit.
         EXPECT_EQ(UserDefault::getInstance()->getStringForKey("flavor"), flavorText(pick));
         game->tap(kCentreMachine);
+        // Held so that the next visit's layer cannot take this one's address.
+        RefPtr<CollectJuiceLayer> first(l);
         CollectJuiceLayer* again = enter(false);
         ASSERT_NE(again, l);
+        first = nullptr;
         EXPECT_NE(again->getMachineGrid()->getMenuItemsVector()[pick]->getChildByTag(1314), nullptr);
     }
 }

@@ -335,12 +335,17 @@ TEST_F(DecorationScene, ResetWithYesStartsAFreshSceneWithTheDefaults) {
     EXPECT_EQ(l->getSceneDialog(), nullptr);
     EXPECT_EQ(items(l->getFoodLayer()), 1u);
 
+    // Held so that the fresh layer cannot take the old one's address (the
+    // old scene goes before the new one is built).
+    RefPtr<DecorationLayer> old(l);
     tapNode(l->getBoard()->getChildByName("ResetBtn"));
     tapNode(l->getSceneDialog()->getYesButton());
     game->advance(GameController::kFadeDuration + 0.1f);
     DecorationLayer* fresh = layer();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, l);
+    EXPECT_FALSE(l->isRunning());
+    old = nullptr;
     EXPECT_EQ(items(fresh->getFoodLayer()), 0u);
     EXPECT_EQ(fresh->getCurrentCategory(), -1);
     EXPECT_EQ(GameController::getInstance()->getDecStrawFilePath(), DecorationLayer::kDefaultStraw);

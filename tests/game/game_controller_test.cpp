@@ -26,6 +26,21 @@ const SceneId kAllScenes[] = {SceneId::Loading,   SceneId::Home,         SceneId
                               SceneId::SelectCup, SceneId::SelectCupLid, SceneId::CollectJuice,
                               SceneId::MiniGame,  SceneId::Decoration,   SceneId::DecorationShare};
 
+int g_liveScenes = 0;
+
+// A bare scene named after its id that counts the ones not yet destroyed.
+class CountedScene : public Scene {
+public:
+    CountedScene() { ++g_liveScenes; }
+    ~CountedScene() override { --g_liveScenes; }
+    static Scene* create(SceneId id) {
+        return createAutoreleased<CountedScene>([id](CountedScene* s) {
+            s->setName(GameController::sceneName(id));
+            return s->init();
+        });
+    }
+};
+
 // Boots the game on the fixtures with every scene registered as a bare
 // scene named after it, then lets the first scene settle.
 class SceneFlow : public ::testing::Test {
@@ -36,12 +51,7 @@ protected:
         o.width = 720;
         o.height = 1280;
         game = std::make_unique<GameHarness>(o);
-        for (SceneId id : kAllScenes)
-            controller()->registerSceneFactory(id, [id] {
-                Scene* s = Scene::create();
-                s->setName(GameController::sceneName(id));
-                return s;
-            });
+        for (SceneId id : kAllScenes) controller()->registerSceneFactory(id, [id] { return CountedScene::create(id); });
         controller()->isMiniGamePushed = false;
         game->frame();
     }
@@ -94,17 +104,67 @@ TEST_F(SceneFlow, EveryReplaceFadesForThreeTenthsOfASecond) {
         auto* fade = dynamic_cast<TransitionFade*>(running());
         ASSERT_NE(fade, nullptr) << "the replace must go through a fade";
         EXPECT_FLOAT_EQ(fade->getDuration(), 0.3f);
-        ASSERT_NE(fade->getInScene(), nullptr);
-        EXPECT_EQ(fade->getInScene()->getName(), GameController::sceneName(c.target));
+        EXPECT_EQ(fade->getInScene(), nullptr) << "the incoming scene is built at the fade's middle";
         EXPECT_EQ(fade->getOutScene(), before);
         EXPECT_EQ(depth(), 1u);
 
         game->advance(0.2f);
-        EXPECT_NE(dynamic_cast<TransitionFade*>(running()), nullptr) << "still fading after 0.2 s";
+        ASSERT_EQ(running(), fade) << "still fading after 0.2 s";
+        EXPECT_EQ(fade->getOutScene(), nullptr) << "the outgoing scene has gone";
+        ASSERT_NE(fade->getInScene(), nullptr);
+        EXPECT_EQ(fade->getInScene()->getName(), GameController::sceneName(c.target));
         game->advance(0.15f);
         ASSERT_NE(running(), nullptr);
         EXPECT_EQ(running()->getName(), GameController::sceneName(c.target));
         EXPECT_EQ(depth(), 1u);
+    }
+}
+
+// Each faded change builds its scene only once every scene it replaces has
+// been destroyed: the running one and those leaving the stack beneath it.
+TEST_F(SceneFlow, AFadedChangeBuildsItsSceneOnceTheScenesItReplacesHaveGone) {
+    struct HandOverCase {
+        const char* name;
+        SceneId from;
+        void (GameController::*push)();  // a scene pushed over `from` first, or none
+        bool pushedMiniGame;
+        void (GameController::*popFirst)();  // called just before the change, or none
+        void (GameController::*change)();
+        SceneId target;
+    } cases[] = {
+        {"juice to mini-game", SceneId::CollectJuice, nullptr, false, nullptr, &GameController::enterMiNiGameScene,
+         SceneId::MiniGame},
+        {"share to home", SceneId::Decoration, &GameController::enterDecorationShareScene, false,
+         &GameController::returnDecorationSceneFromShareScene, &GameController::enterHomeScene, SceneId::Home},
+        {"pushed mini-game to home", SceneId::SelectCup, &GameController::pushToGameScene, true, nullptr,
+         &GameController::enterHomeScene, SceneId::Home},
+    };
+    for (const HandOverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        settleOn(c.from);
+        if (c.push) {
+            controller()->isMiniGamePushed = c.pushedMiniGame;
+            (controller()->*c.push)();
+            game->frame();
+            ASSERT_EQ(depth(), 2u);
+        }
+        game->frame();
+        ASSERT_EQ(g_liveScenes, static_cast<int>(depth()));
+        int liveWhenMade = -1;
+        const SceneId target = c.target;
+        controller()->registerSceneFactory(target, [&liveWhenMade, target] {
+            liveWhenMade = g_liveScenes;
+            return CountedScene::create(target);
+        });
+        if (c.popFirst) (controller()->*c.popFirst)();
+        (controller()->*c.change)();
+        game->advance(0.4f);
+        ASSERT_NE(running(), nullptr);
+        EXPECT_EQ(running()->getName(), GameController::sceneName(c.target));
+        EXPECT_EQ(depth(), 1u);
+        EXPECT_EQ(liveWhenMade, 0);
+        EXPECT_EQ(g_liveScenes, 1);
+        controller()->registerSceneFactory(target, [target] { return CountedScene::create(target); });
     }
 }
 

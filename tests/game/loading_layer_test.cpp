@@ -113,7 +113,7 @@ TEST_F(LoadingScene, ReachesHomeOnceAfterItsTimeAndTheFade) {
 
     game->advance(0.1f);  // past 4.5 s: the fade has begun, music is on
     EXPECT_TRUE(fading());
-    EXPECT_EQ(homesMade, 1);
+    EXPECT_EQ(homesMade, 0) << "home is built at the fade's middle, once loading has gone";
     EXPECT_EQ(countCalls(music), 1);
     EXPECT_EQ(logLines("Home Scene!!!"), 1);
     // Jingle first, then the music.
@@ -122,7 +122,10 @@ TEST_F(LoadingScene, ReachesHomeOnceAfterItsTimeAndTheFade) {
     auto m = std::find(calls.begin(), calls.end(), music);
     EXPECT_LT(j - calls.begin(), m - calls.begin());
 
-    game->advance(GameController::kFadeDuration + 0.05f);
+    game->advance(GameController::kFadeDuration / 2);
+    EXPECT_TRUE(fading());
+    EXPECT_EQ(homesMade, 1);
+    game->advance(GameController::kFadeDuration / 2 + 0.05f);
     EXPECT_FALSE(fading());
     EXPECT_TRUE(onHome());
     EXPECT_EQ(Director::getInstance()->getSceneStack().size(), 1u);

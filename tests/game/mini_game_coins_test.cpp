@@ -266,7 +266,8 @@ TEST_F(MiniGameCoins, RewardInFlightIsPaidWhenThePlayerLeaves) {
     tapDesign(Vec2(585, 156.5f), BorderRight, BorderNone);  // next, at once
     EXPECT_TRUE(game->log().contains("-------Game Next-------"));
     for (int i = 0; i < 120; ++i) game->frame();
-    EXPECT_NE(game->runningScene()->getChildren().at(0), static_cast<Node*>(layer)) << "still in the mini-game";
+    // By kind, not address: the next scene is built after the mini-game has gone.
+    EXPECT_EQ(dynamic_cast<GameLayer*>(game->runningScene()->getChildren().at(0)), nullptr) << "still in the mini-game";
     EXPECT_EQ(GameController::getInstance()->getCoinsCount(), 13);
 }
 

@@ -48,7 +48,9 @@ class CupScene : public ::testing::Test, protected frosttest::ChoosingScene {
 protected:
     void enter(const std::map<std::string, std::string>& texts = {}, int coins = 0) {
         start(&GameController::enterSelectCupScene, texts, coins);
-        game->advance(GameController::kFadeDuration + 0.05f);
+        // The scene is built at the fade's middle and its intro runs from
+        // then: 0.35 s into it when the test looks.
+        game->advance(GameController::kFadeDuration / 2 + GameController::kFadeDuration + 0.05f);
         ASSERT_NE(layer(), nullptr);
     }
     void enterAndSettle(const std::map<std::string, std::string>& texts = {}, int coins = 0) {

@@ -105,6 +105,8 @@ void Director::setOpenGLView(GLView* view) {
         dispatcher->dispatchTouchEvent(&event);
     });
     _view->setKeySink([this, dispatcher](KeyCode code, bool pressed) {
+        // Keys, like new touches, do not reach a scene that is leaving.
+        if (_uncovering) return;
         TextureCache::DeferredLoads deferred(_textureCache, true);
         EventKeyboard event(code, pressed);
         dispatcher->dispatchKeyboardEvent(&event);
@@ -174,6 +176,7 @@ void Director::replaceScene(Scene* scene) {
         }
         if (_nextScene != _runningScene) _nextScene->cleanup();
     }
+    endUncoverWait();
     scene->retain();
     _scenes.back()->release();
     _scenes.back() = scene;
@@ -183,6 +186,7 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::pushScene(Scene* scene) {
     if (!scene) return;
+    endUncoverWait();
     _sendCleanupToScene = false;
     scene->retain();
     _scenes.push_back(scene);
@@ -199,6 +203,7 @@ void Director::popScene() {
     }
     _sendCleanupToScene = true;
     _nextScene = _scenes.back();
+    beginUncover();
 }
 
 void Director::popToRootScene() {
@@ -211,6 +216,36 @@ void Director::popToRootScene() {
     }
     _sendCleanupToScene = true;
     _nextScene = _scenes.back();
+    beginUncover();
+}
+
+void Director::beginUncover() {
+    const uint64_t mark = _textureCache->wakeGivenUp();
+    if (!_uncovering && (mark == 0 || _textureCache->isInUpTo(mark))) return;
+    if (mark) _uncoverMark = mark;
+    _uncovering = true;
+    _eventDispatcher->setEnabled(false);
+}
+
+void Director::endUncoverWait() {
+    if (!_uncovering) return;
+    _uncovering = false;
+    _eventDispatcher->setEnabled(true);
+}
+
+bool Director::uncoveredPicturesLoading() {
+    if (!_uncovering) return false;
+    if (!_textureCache->isInUpTo(_uncoverMark)) return true;
+    endUncoverWait();
+    return false;
+}
+
+void Director::giveUpCoveredPictures() {
+    if (_scenes.size() < 2 || _runningScene != _scenes.back() || isTransition(_runningScene)) return;
+    std::vector<Texture2D*> covered, top;
+    for (size_t i = 0; i + 1 < _scenes.size(); ++i) _scenes[i]->addTexturesOfTree(covered);
+    _runningScene->addTexturesOfTree(top);
+    _textureCache->giveUpPixels(covered, top);
 }
 
 void Director::end() {
@@ -246,6 +281,9 @@ void Director::setNextScene() {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
+    // Over other scenes (pushed, or uncovered with more beneath): theirs go
+    // once this frame is done.
+    _giveUpCovered = _scenes.size() > 1 && _runningScene == _scenes.back() && !nextIsTransition;
 }
 
 // --- Loop ----------------------------------------------------------------------
@@ -304,6 +342,8 @@ void Director::mainLoop(float dt) {
         // stage (or stacked below) use them too.
         _sceneLeft = false;
         _textureCache->removeUnusedTextures(false);
+        if (_giveUpCovered) giveUpCoveredPictures();
+        _giveUpCovered = false;
 #if defined(__GLIBC__)
         // The left scene's memory goes back to the system, not only to the
         // allocator's free lists (where the next scene's differently sized
@@ -323,7 +363,7 @@ void Director::drawScene() {
     _textureCache->uploadPendingTextures(TextureCache::kUploadPixelsPerFrame);
     {
         TextureCache::DeferredLoads deferred(_textureCache);
-        if (_nextScene) setNextScene();
+        if (_nextScene && !uncoveredPicturesLoading()) setNextScene();
         if (!_paused) {
             _scheduler->update(_deltaTime);
             _totalTime += _deltaTime;

@@ -321,7 +321,7 @@ TEST_F(FavoriteWall, BackButtonPlaysItsSoundAndTheBackKeyDoesNot) {
     open({});
     EXPECT_TRUE(cells().empty());
     game->key(int(KeyCode::KEY_BACK));
-    game->frame();
+    game->frameThroughUncover();
     EXPECT_EQ(wall(), nullptr);
     EXPECT_NE(game->findByName("HomeLayer"), nullptr) << "popped back to home";
     EXPECT_FALSE(played("sound/previous.mp3"));

@@ -220,7 +220,11 @@ void Director::popToRootScene() {
 }
 
 void Director::beginUncover() {
-    const uint64_t mark = _textureCache->wakeGivenUp();
+    // What the uncovered scene draws with; the pictures of scenes still
+    // covered stay given up.
+    std::vector<Texture2D*> uncovered;
+    if (!_scenes.empty()) _scenes.back()->addTexturesOfTree(uncovered);
+    const uint64_t mark = _textureCache->wakeGivenUp(uncovered);
     if (!_uncovering && (mark == 0 || _textureCache->isInUpTo(mark))) return;
     if (mark) _uncoverMark = mark;
     _uncovering = true;

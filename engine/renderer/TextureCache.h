@@ -111,16 +111,17 @@ public:
     // A scene covered by a pushed one draws nothing: the textures of files
     // that only the covered scenes use (`covered`: what their nodes draw
     // with; none of `top`, what the scene on top draws with) give up their
-    // pixels, GL storage and atlas pages, until wakeGivenUp. They stay the
+    // pixels, GL storage and atlas pages, until woken (wakeGivenUp). They stay the
     // same Texture2D objects, pending (see TextureLoader::giveUp): one drawn
     // meanwhile loads on the spot. Kept: textures made in code, render
     // targets, pictures the game wrote (they may change), ones changed
     // since they were loaded, and every atlas page that a kept picture or
     // anyone else still uses. Returns how many gave up their pixels.
     size_t giveUpPixels(const std::vector<Texture2D*>& covered, const std::vector<Texture2D*>& top);
-    // Decodes and uploads the given-up pictures again, as deferred loads (a
-    // few a frame); the mark is in once isInUpTo says so (0: none was given up).
-    uint64_t wakeGivenUp() { return _loader.wakeAll(); }
+    // Decodes and uploads those of `textures` (what an uncovered scene draws
+    // with) that gave up their pixels, as deferred loads (a few a frame); the
+    // mark is in once isInUpTo says so (0: none of them had given up).
+    uint64_t wakeGivenUp(const std::vector<Texture2D*>& textures) { return _loader.wake(textures); }
     bool isInUpTo(uint64_t mark) const { return _loader.isInUpTo(mark); }
     size_t getGivenUpCount() const { return _loader.givenUpCount(); }
 

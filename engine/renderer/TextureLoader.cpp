@@ -96,15 +96,20 @@ void TextureLoader::giveUp(Texture2D* texture, const std::string& fullPath) {
     _givenUp.push_back(std::move(entry));
 }
 
-uint64_t TextureLoader::wakeAll() {
-    if (_givenUp.empty()) return 0;
-    while (!_givenUp.empty()) {
-        Entry e = std::move(_givenUp.front());
-        _givenUp.pop_front();
+uint64_t TextureLoader::wake(const std::vector<Texture2D*>& textures) {
+    uint64_t mark = 0;
+    for (auto it = _givenUp.begin(); it != _givenUp.end();) {
+        if (std::find(textures.begin(), textures.end(), it->texture) == textures.end()) {
+            ++it;
+            continue;
+        }
+        Entry e = std::move(*it);
+        it = _givenUp.erase(it);
         e.texture->_givenUp = false;
         queue(std::move(e));
+        mark = _lastMark;
     }
-    return _lastMark;
+    return mark;
 }
 
 void TextureLoader::wake(Texture2D* texture) {

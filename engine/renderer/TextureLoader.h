@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ImageHeader.h"
 
@@ -61,10 +62,10 @@ public:
     // packed one keeps its place in its page (the atlas gives up the page's
     // storage, see TextureAtlas::giveUpPage) and goes back there.
     void giveUp(Texture2D* texture, const std::string& fullPath);
-    // Queues the given-up pictures for decoding and upload as any load, in
-    // the order they were given up. The mark returned is in once isInUpTo
-    // says so (0 when none was given up).
-    uint64_t wakeAll();
+    // Queues those of `textures` that gave up their pixels for decoding and
+    // upload as any load, in the order they gave them up. The mark returned
+    // is in once isInUpTo says so (0 when none of them had given up).
+    uint64_t wake(const std::vector<Texture2D*>& textures);
     void wake(Texture2D* texture);
     // Whether every load queued up to `mark` is in.
     bool isInUpTo(uint64_t mark) const { return _queue.empty() || _queue.front().mark > mark; }

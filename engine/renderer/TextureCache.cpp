@@ -249,8 +249,11 @@ size_t TextureCache::giveUpPixels(const std::vector<Texture2D*>& covered, const 
     // scene batches as before: every picture on the page (the cache's,
     // those the covered scenes draw, the companion copies) is the covered
     // scenes' alone or nobody's, and nobody else holds the page.
-    for (Texture2D* page : _atlas.getPages()) {
-        if (_atlas.isGivenUp(page)) continue;
+    // The newest page stays: it takes the pictures loaded from now on (the
+    // top scene's), which would otherwise open a page of their own.
+    const std::vector<Texture2D*> pages = _atlas.getPages();
+    for (Texture2D* page : pages) {
+        if (page == pages.back() || _atlas.isGivenUp(page)) continue;
         std::unordered_set<Texture2D*> onPage;
         for (auto& [key, tex] : _textures)
             if (tex->getAtlasPage() == page) onPage.insert(tex);

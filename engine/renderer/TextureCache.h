@@ -115,8 +115,9 @@ public:
     // same Texture2D objects, pending (see TextureLoader::giveUp): one drawn
     // meanwhile loads on the spot. Kept: textures made in code, render
     // targets, pictures the game wrote (they may change), ones changed
-    // since they were loaded, and every atlas page that a kept picture or
-    // anyone else still uses. Returns how many gave up their pixels.
+    // since they were loaded, every atlas page that a kept picture or anyone
+    // else still uses, and the newest page (it takes the pictures loaded
+    // from now on). Returns how many gave up their pixels.
     size_t giveUpPixels(const std::vector<Texture2D*>& covered, const std::vector<Texture2D*>& top);
     // Decodes and uploads those of `textures` (what an uncovered scene draws
     // with) that gave up their pixels, as deferred loads (a few a frame); the

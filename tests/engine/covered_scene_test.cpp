@@ -71,6 +71,13 @@ protected:
         place(below, Sprite::create(smallA), 60, 70, 1.5f)->setRotation(17);
         place(below, Sprite::create(smallB), 140, 120, 1.2f)->setFlippedX(true);
         place(below, Sprite::create(shared), 110, 150, 0.1f);
+        // Pictures that fill the first atlas page and open the next: the
+        // newest page, which keeps its pixels for the pictures still to come.
+        for (int i = 0; i < 12; ++i) {
+            const std::string path = env.dir().file("fill" + std::to_string(i) + ".png");
+            writePng(path, 420, 420, 10 + i);
+            place(below, Sprite::create(path), 20.0f * static_cast<float>(i), 20, 0.05f);
+        }
         director()->runWithScene(below);
         env.frame();
     }
@@ -102,6 +109,7 @@ TEST_F(CoveredScene, GivesUpItsOwnPicturesAndGetsThemBackBeforeItShowsAgain) {
     Texture2D* page = a->getAtlasPage();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(b->getAtlasPage(), page);
+    ASSERT_NE(page, cache()->getAtlas().getPages().back());
     const size_t bytesBefore = Texture2D::liveTextureBytes();
 
     Scene* top = pushTop();
@@ -111,9 +119,13 @@ TEST_F(CoveredScene, GivesUpItsOwnPicturesAndGetsThemBackBeforeItShowsAgain) {
     }
     EXPECT_EQ(a->getAtlasPage(), page) << "a packed picture keeps its place";
     EXPECT_TRUE(cache()->getAtlas().isGivenUp(page));
+    EXPECT_FALSE(cache()->getAtlas().isGivenUp(cache()->getAtlas().getPages().back()));
     EXPECT_FALSE(texture(shared)->isPending()) << "the top scene draws it";
-    // The big picture's storage and the page's went; the top's own came.
-    const size_t gone = 520u * 480 * 4 + static_cast<size_t>(TextureAtlas::kPageSize) * TextureAtlas::kPageSize * 4;
+    // The big picture's storage and the given-up pages' went; the top's own came.
+    size_t pagesGone = 0;
+    for (Texture2D* p : cache()->getAtlas().getPages()) pagesGone += cache()->getAtlas().isGivenUp(p);
+    const size_t gone =
+        520u * 480 * 4 + pagesGone * static_cast<size_t>(TextureAtlas::kPageSize) * TextureAtlas::kPageSize * 4;
     EXPECT_EQ(Texture2D::liveTextureBytes() + gone, bytesBefore + 480u * 500 * 4);
 
     // Back: the top scene stays until the uncovered pictures are in, through

@@ -16,9 +16,9 @@
 #include "renderer/Texture2D.h"
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
-#include "ui/ControlButton.h"
 #include "support/GameHarness.h"
 #include "support/StandInHost.h"
+#include "ui/ControlButton.h"
 
 using namespace engine;
 using frosttest::GameHarness;

@@ -486,7 +486,8 @@ void DecorationLayer::nextClicked(Ref* sender) {
     BaseLayer::nextClicked(sender);
     NotificationCenter::getInstance()->postNotification(FillMaterialModel::kForbiddenNotification);
     // One piece of work per frame, so no frame stalls: this frame hides the
-    // boxes, the next ones take the food capture, the sticker capture, then
+    // boxes, the next ones take the food capture, read it for the share
+    // scene, take the sticker capture, upload it for the share scene, then
     // the share scene (which builds itself from the pictures the writer
     // holds in memory). The files are encoded and written on the picture
     // writer's thread meanwhile. The share scene's canvas and food picture
@@ -503,10 +504,9 @@ void DecorationLayer::leaveStepByStep() {
         DecorationShareLayer::makeEatCanvasAhead(shareAhead);
         break;
     case 1: captureLayer(foodLayer, kFoodFile); break;
-    case 2:
-        captureLayer(stickerLayer, kStickerFile);
-        DecorationShareLayer::readFoodAhead(shareAhead);  // in memory since the last frame
-        break;
+    case 2: DecorationShareLayer::readFoodAhead(shareAhead); break;  // in memory since the last frame
+    case 3: captureLayer(stickerLayer, kStickerFile); break;
+    case 4: DecorationShareLayer::readStickerAhead(shareAhead); break;
     default:
         unschedule(kLeaveKey);
         captureTarget = nullptr;

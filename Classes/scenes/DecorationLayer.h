@@ -78,10 +78,11 @@ public:
     void btnClicked(engine::Ref* sender, int controlEvent);
 
     // Next: freezes the items, then over the next frames captures the food,
-    // captures the stickers and opens the share scene, one a frame.
+    // reads it for the share scene, captures the stickers, uploads them for
+    // the share scene and opens it, one a frame.
     void nextClicked(engine::Ref* sender) override;
     // Frames from a Next press until the share scene is pushed (it runs from the next one).
-    static constexpr int kFramesToLeave = 4;
+    static constexpr int kFramesToLeave = 6;
     // Both captures at once (their files are written on the picture writer's thread).
     void saveFoodAndStickerPic(float dt);
     void loadingLayerClosedCallBack();

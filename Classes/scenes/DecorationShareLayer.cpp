@@ -49,6 +49,7 @@ const char* const kEmailMessage =
 
 std::string writable(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
 const char* const kFoodFile = "MyFood.png";
+const char* const kStickerFile = "MySticker.png";
 
 // What the decoration scene this one is pushed over made for its entry.
 DecorationShareLayer::EntryAhead takeEntryAhead() {
@@ -92,6 +93,12 @@ void DecorationShareLayer::makeEatCanvasAhead(EntryAhead& ahead) {
 
 void DecorationShareLayer::readFoodAhead(EntryAhead& ahead) {
     ahead.food = MyScribbleTouchNode::readTargetAhead(writable(kFoodFile));
+}
+
+void DecorationShareLayer::readStickerAhead(EntryAhead& ahead) {
+    const std::string path = writable(kStickerFile);
+    textures()->removeTextureForKey(path);  // the capture as it is now
+    ahead.sticker = PictureWriter::existsOrPending(path) ? textures()->addImage(path) : nullptr;
 }
 
 std::string DecorationShareLayer::emailPicturePath() {
@@ -235,7 +242,11 @@ void DecorationShareLayer::showFoodsAndStickers(const EntryAhead& ahead) {
         eatCanvas->useBrush("deco/eat_mask.png", Scribble::Erase);
         eatCanvas->percentCallback = [this](float share) { getEatPercentageCallback(share); };
     }
-    if (Sprite* stickers = freshPicture(writable("MySticker.png"))) {
+    // The sticker capture uploaded on the frame before, unless it has gone since.
+    const std::string stickerPath = writable(kStickerFile);
+    Texture2D* stickerAhead = ahead.sticker.get();
+    if (stickerAhead && textures()->getTextureForKey(stickerPath) != stickerAhead) stickerAhead = nullptr;
+    if (Sprite* stickers = stickerAhead ? Sprite::createWithTexture(stickerAhead) : freshPicture(stickerPath)) {
         stickers->setName("StickerSprite");
         place(containerLayer, stickers, DaxVisibleRect::getDesignCenter(), 8);
     }

@@ -51,10 +51,13 @@ public:
     struct EntryAhead {
         engine::RefPtr<engine::RenderTexture> eatCanvas;  // fresh, never drawn
         MyScribbleTouchNode::TargetAhead food;
+        engine::RefPtr<engine::Texture2D> sticker;  // this drink's sticker capture, uploaded
     };
     static void makeEatCanvasAhead(EntryAhead& ahead);
     // After the food capture has been handed to the picture writer.
     static void readFoodAhead(EntryAhead& ahead);
+    // After the sticker capture has been handed to the picture writer.
+    static void readStickerAhead(EntryAhead& ahead);
 
     ~DecorationShareLayer() override;
     // Frames without a finger down before the next favourite's target is made.

@@ -13,10 +13,13 @@
 #include "base/Scheduler.h"
 #include "event/EventDispatcher.h"
 #include "platform/GLView.h"
+#include "platform/WorkerPool.h"
+#include "renderer/DriverWarmUp.h"
 #include "renderer/GL.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCache.h"
+#include "renderer/TextureStoragePool.h"
 
 namespace engine {
 
@@ -79,6 +82,7 @@ void Director::purge() {
         _textureCache->release();
         _textureCache = nullptr;
     }
+    TextureStoragePool::shared().clear();
     GLProgramCache::destroyInstance();
     if (_view) {
         _view->setTouchSink(nullptr);
@@ -93,7 +97,10 @@ void Director::setOpenGLView(GLView* view) {
     setRetained(_view, view);
     if (!_view) return;
     _view->makeCurrent();
+    const bool firstView = !_glReady;
     if (!_glReady) {
+        // Storage given back after an earlier director's purge belonged to its context.
+        TextureStoragePool::shared().forget();
         _renderer->initGL();
         _glReady = true;
     }
@@ -112,6 +119,7 @@ void Director::setOpenGLView(GLView* view) {
         dispatcher->dispatchKeyboardEvent(&event);
     });
     updateViewport();
+    if (firstView) warmUpDriver(_renderer);
 }
 
 Size Director::getWinSize() const {
@@ -351,20 +359,26 @@ void Director::mainLoop(float dt) {
 #if defined(__GLIBC__)
         // The left scene's memory goes back to the system, not only to the
         // allocator's free lists (where the next scene's differently sized
-        // blocks would leave much of it unused).
-        malloc_trim(0);
+        // blocks would leave much of it unused). On a worker: handing pages
+        // back makes every thread's CPU drop them from its TLB, a millisecond
+        // or more the frame need not wait for.
+        WorkerPool::shared().submit([] { malloc_trim(0); });
 #endif
     } else {
         _textureCache->removeUnusedLargeTextures(TextureCache::kLargeTextureBytes);
-        _textureCache->compactSome(TextureCache::kAtlasMovesPerFrame);
+        // Atlas moves (which may open a page) give way to a frame whose
+        // uploads took most of its budget; they go on in the next.
+        if (_uploadSpent * 2 <= TextureCache::kUploadPixelsPerFrame)
+            _textureCache->compactSome(TextureCache::kAtlasMovesPerFrame);
     }
+    TextureStoragePool::shared().endFrame();
 }
 
 void Director::drawScene() {
     // The pictures asked for in earlier frames go up a few at a time; the
     // ones this frame asks for are decoded meanwhile. A picture drawn before
     // its turn finishes loading there (see Texture2D).
-    _textureCache->uploadPendingTextures(TextureCache::kUploadPixelsPerFrame);
+    _uploadSpent = _textureCache->uploadPendingTextures(TextureCache::kUploadPixelsPerFrame);
     {
         TextureCache::DeferredLoads deferred(_textureCache);
         if (_nextScene && !uncoveredPicturesLoading()) setNextScene();

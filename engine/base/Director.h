@@ -137,6 +137,7 @@ private:
     bool _ended = false;
     bool _displayStats = false;
     bool _glReady = false;
+    uint64_t _uploadSpent = 0;  // of this frame's upload budget
     bool _drawingEnabled = true;
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;

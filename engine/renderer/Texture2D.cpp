@@ -10,6 +10,7 @@
 #include "platform/Image.h"
 #include "renderer/GL.h"
 #include "renderer/TextureLoader.h"
+#include "renderer/TextureStoragePool.h"
 
 namespace engine {
 
@@ -60,8 +61,16 @@ void Texture2D::setOwnBytes(size_t bytes) {
 Texture2D::~Texture2D() {
     if (_loader) _loader->forget(this);
     if (_page) _page->release();
-    else if (_name) glDeleteTextures(1, &_name);
+    else releaseOwnStorage();
     setOwnBytes(0);
+}
+
+void Texture2D::releaseOwnStorage() {
+    if (!_name) return;
+    if (_storageWidth > 0) TextureStoragePool::shared().give(_name, _storageWidth, _storageHeight);
+    else glDeleteTextures(1, &_name);
+    _name = 0;
+    _storageWidth = _storageHeight = 0;
 }
 
 void Texture2D::finishLoading() const {
@@ -221,13 +230,26 @@ bool Texture2D::uploadPixels(const void* rgba, int width, int height, bool premu
         premultiply(static_cast<const uint8_t*>(rgba), converted.data(), static_cast<size_t>(width) * height);
         pixels = converted.data();
     }
-    if (!_name) glGenTextures(1, &_name);
+    // Storage of this size kept from a texture that went away takes only
+    // the copy; new storage is zeroed by the driver first.
+    bool reused = false;
+    if (!_name) {
+        _name = TextureStoragePool::shared().take(width, height);
+        reused = _name != 0;
+        if (!_name) glGenTextures(1, &_name);
+    } else {
+        reused = width == _storageWidth && height == _storageHeight;
+    }
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Row 0 of our images is the top row; texture coordinates follow that
     // (v = 0 at the top), so the data goes up unflipped.
     const double started = threadCpuMs();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (reused && pixels) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    else if (reused) TextureStoragePool::clearToTransparent(_name);  // a blank texture starts transparent
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    _storageWidth = width;
+    _storageHeight = height;
     setOwnBytes(static_cast<size_t>(width) * height * 4);
     WorkCounters& work = workCounters();
     if (rgba) {
@@ -255,7 +277,8 @@ bool Texture2D::initWithName(unsigned glName, int width, int height) {
     _reloadable = false;
     detachFromAtlas();
     _opaque = false;
-    if (_name && _name != glName) glDeleteTextures(1, &_name);
+    if (_name != glName) releaseOwnStorage();
+    _storageWidth = _storageHeight = 0;  // the wrapped name's storage is not ours to keep
     _name = glName;
     setOwnBytes(glName ? static_cast<size_t>(width) * height * 4 : 0);
     _width = width;

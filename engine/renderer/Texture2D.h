@@ -136,8 +136,15 @@ private:
     // Counts this texture's own GL storage into liveTextureBytes.
     void setOwnBytes(size_t bytes);
 
+    // Lets this texture's own storage go (to TextureStoragePool when it was
+    // made by uploadPixels), leaving no name.
+    void releaseOwnStorage();
+
     unsigned _name = 0;
     size_t _ownBytes = 0;
+    // The size of the RGBA8 storage uploadPixels made for _name (0: none of
+    // ours: a page's name, a render target's, nothing).
+    int _storageWidth = 0, _storageHeight = 0;
     TextureLoader* _loader = nullptr;  // while pending: who loads it
     int _width = 0, _height = 0;
     Texture2D* _page = nullptr;  // retained; the GL name is the page's

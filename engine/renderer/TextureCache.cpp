@@ -27,8 +27,8 @@ TextureCache::TextureCache() {
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 
-void TextureCache::uploadPendingTextures(uint64_t pixelBudget) {
-    if (_loader.pendingCount()) _loader.uploadSome(pixelBudget, _waitsForDecodes);
+uint64_t TextureCache::uploadPendingTextures(uint64_t pixelBudget) {
+    return _loader.pendingCount() ? _loader.uploadSome(pixelBudget, _waitsForDecodes) : 0;
 }
 
 std::string TextureCache::keyFor(const std::string& path) const {
@@ -100,6 +100,19 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (auto it = _textures.find(key); it != _textures.end()) return it->second;
     auto* tex = new Texture2D();
     if (!tex->initWithImage(image)) {
+        tex->release();
+        return nullptr;
+    }
+    tex->setPath(key);
+    _textures[key] = tex;
+    return tex;
+}
+
+Texture2D* TextureCache::addPixels(const void* rgba, int width, int height, bool opaque, const std::string& key) {
+    if (!rgba) return nullptr;
+    if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+    auto* tex = new Texture2D();
+    if (!tex->initWithPixels(rgba, width, height, opaque)) {
         tex->release();
         return nullptr;
     }

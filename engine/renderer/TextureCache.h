@@ -30,6 +30,9 @@ public:
     Texture2D* addImage(const std::string& path);
     // Uploads an image under a key (a cached texture of that key is returned as is).
     Texture2D* addImage(Image* image, const std::string& key);
+    // The same for premultiplied RGBA8 rows whose opacity is known, with no
+    // image made around them (a font's glyphs, rebuilt in a frame).
+    Texture2D* addPixels(const void* rgba, int width, int height, bool opaque, const std::string& key);
     // The texture of a picture file decoded elsewhere (an ImageLoadJob), keyed
     // and packed exactly as addImage(path) would have made it; a cached
     // texture of that path is returned as is.
@@ -86,7 +89,8 @@ public:
     bool isDeferringLoads() const { return _deferDepth > 0; }
     // The director's share of each frame: the oldest pending pictures, up to
     // about `pixelBudget` pixels (at least one picture).
-    void uploadPendingTextures(uint64_t pixelBudget);
+    // Gives what it spent of the budget.
+    uint64_t uploadPendingTextures(uint64_t pixelBudget);
     // Every pending picture, now.
     void finishPendingLoads() { _loader.finishAll(); }
     size_t getPendingLoadCount() const { return _loader.pendingCount(); }

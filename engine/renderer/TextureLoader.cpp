@@ -179,7 +179,7 @@ void TextureLoader::complete(Entry e) {
     if (onCompleted) onCompleted(texture);
 }
 
-void TextureLoader::uploadSome(uint64_t pixelBudget, bool waitForDecodes) {
+uint64_t TextureLoader::uploadSome(uint64_t pixelBudget, bool waitForDecodes) {
     uint64_t spent = 0;
     while (!_queue.empty() && !_queue.front().held) {
         const Decode& d = *_queue.front().decode;
@@ -196,6 +196,7 @@ void TextureLoader::uploadSome(uint64_t pixelBudget, bool waitForDecodes) {
     }
     // What the last input asked for goes from the next frame on.
     for (Entry& e : _queue) e.held = false;
+    return spent;
 }
 
 void TextureLoader::finish(Texture2D* texture) {

@@ -47,7 +47,8 @@ public:
     // waited for (the same uploads in the same frames on every run, for a
     // clock that does not follow the wall clock); else the uploads stop there
     // until the next call.
-    void uploadSome(uint64_t pixelBudget, bool waitForDecodes);
+    // Gives what it spent, in that cost.
+    uint64_t uploadSome(uint64_t pixelBudget, bool waitForDecodes);
     // Uploads every picture asked for up to and including `texture`.
     void finish(Texture2D* texture);
     void finishAll();

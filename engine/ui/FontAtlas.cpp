@@ -6,11 +6,11 @@
 #include FT_STROKER_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/Director.h"
 #include "base/Log.h"
-#include "platform/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -194,27 +194,27 @@ Texture2D* FontAtlas::getTexture() {
         tex = nullptr;
     }
     // White glyphs with premultiplied alpha: colour comes from the vertices.
-    auto expand = [this](int y0, int y1, std::vector<unsigned char>& rgba) {
-        rgba.resize(static_cast<size_t>(_width) * (y1 - y0) * 4);
+    // Each coverage byte becomes four; the buffer is not zeroed first, since
+    // every pixel is written (a scene's first label builds the whole texture
+    // in its frame: this is most of that frame's work).
+    std::unique_ptr<uint32_t[]> rgba;
+    auto expand = [this, &rgba](int y0, int y1) {
+        const size_t n = static_cast<size_t>(_width) * (y1 - y0);
+        rgba.reset(new uint32_t[n]);
         const unsigned char* src = _coverage.data() + static_cast<size_t>(y0) * _width;
-        for (size_t i = 0, n = static_cast<size_t>(_width) * (y1 - y0); i < n; ++i)
-            std::memset(&rgba[i * 4], src[i], 4);
+        for (size_t i = 0; i < n; ++i) rgba[i] = src[i] * 0x01010101u;
     };
-    std::vector<unsigned char> rgba;
     if (!tex) {
-        expand(0, _height, rgba);
-        RefPtr<Image> image(new Image());
-        image->release();
-        if (!image->initWithRawData(rgba.data(), rgba.size(), _width, _height, 8, true)) return nullptr;
-        tex = cache->addImage(image.get(), _textureKey);
+        expand(0, _height);
+        tex = cache->addPixels(rgba.get(), _width, _height, false, _textureKey);
         if (!tex) return nullptr;
         tex->setAntiAliasTexParameters();
         _dirtyMinY = _dirtyMaxY = 0;
         return tex;
     }
     if (_dirtyMaxY > _dirtyMinY) {
-        expand(_dirtyMinY, _dirtyMaxY, rgba);
-        tex->updateWithData(rgba.data(), 0, _dirtyMinY, _width, _dirtyMaxY - _dirtyMinY);
+        expand(_dirtyMinY, _dirtyMaxY);
+        tex->updateWithData(rgba.get(), 0, _dirtyMinY, _width, _dirtyMaxY - _dirtyMinY);
         _dirtyMinY = _dirtyMaxY = 0;
     }
     return tex;

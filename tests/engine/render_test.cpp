@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine.h"
+#include "renderer/DriverWarmUp.h"
+#include "renderer/GL.h"
 #include "support/Headless.h"
 #include "support/LogCapture.h"
 #include "support/TestPictures.h"
@@ -87,6 +89,27 @@ TEST_F(RenderTest, HundredSpritesOfOneTextureAreOneDrawCall) {
     env.frame();
     EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u);
     EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawnQuads(), 100u);
+}
+
+TEST_F(RenderTest, TheDriverWarmUpLeavesTheFrameAndTheGlStateAsTheyWere) {
+    scene->addChild(LayerColor::create(Color4B(200, 40, 90, 255)));
+    env.frame();
+    const Color4B before = env.pixelAt(Vec2(64, 64));
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->setTarget(renderer->getDefaultTarget());
+    warmUpDriver(renderer);
+    EXPECT_EQ(renderer->getDrawCalls(), 0u);  // not counted as the game's draws
+    EXPECT_TRUE(colorNear(env.pixelAt(Vec2(64, 64)), before, 0)) << describe(env.pixelAt(Vec2(64, 64)));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    GLboolean mask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
+    GLint stencilWrites = 0;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilWrites);
+    EXPECT_EQ(stencilWrites & 0xFF, 0xFF);
+    // The next frames draw as before.
+    env.frame();
+    EXPECT_TRUE(colorNear(env.pixelAt(Vec2(64, 64)), before, 0));
 }
 
 TEST_F(RenderTest, AlternatingTexturesOrBlendFunctionsBreakTheBatch) {

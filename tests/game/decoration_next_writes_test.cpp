@@ -156,25 +156,28 @@ INSTANTIATE_TEST_SUITE_P(Writer, NextWritesAtAnySpeed,
 
 struct EntryCase {
     const char* name;
-    bool foodDroppedBeforePush;  // something let the food texture read ahead go first
+    const char* droppedBeforePush;  // a capture read ahead that something let go first, or null
 };
 
 class ShareEntry : public NextWrites, public ::testing::WithParamInterface<EntryCase> {};
 
-// The share scene is pushed without a fade: its canvas and the food capture
-// are made on the frames before, and its own frame makes neither again. A
-// food texture no longer cached by then is read by the share scene itself.
-TEST_P(ShareEntry, ThePushFrameMakesNoCanvasAndUploadsNoFoodCaptureAgain) {
+// The share scene is pushed without a fade: its canvas, the food capture and
+// the sticker capture are made on the frames before, and its own frame makes
+// none of them again. A capture no longer cached by then is read by the
+// share scene itself.
+TEST_P(ShareEntry, ThePushFrameMakesNoCanvasAndUploadsNoCaptureAgain) {
     TextureCache* cache = Director::getInstance()->getTextureCache();
     const int screenPixels = static_cast<int>(screen.width * screen.height);
+    const char* dropped = GetParam().droppedBeforePush;
     decoration->nextClicked(decoration->getNextBtn());
     Texture2D* foodBefore = nullptr;
+    Texture2D* stickerBefore = nullptr;
     RenderTexture* canvasBefore = nullptr;
     WorkCounters pushFrame;
     for (int frame = 0; frame <= DecorationLayer::kFramesToLeave && !share(); ++frame) {
-        if (GetParam().foodDroppedBeforePush && cache->getTextureForKey(writable("MyFood.png")))
-            cache->removeTextureForKey(writable("MyFood.png"));
+        if (dropped && cache->getTextureForKey(writable(dropped))) cache->removeTextureForKey(writable(dropped));
         foodBefore = cache->getTextureForKey(writable("MyFood.png"));
+        stickerBefore = cache->getTextureForKey(writable("MySticker.png"));
         canvasBefore = decoration->getShareEntryAhead().eatCanvas.get();
         const WorkCounters before = workCounters();
         game->frame();
@@ -182,13 +185,18 @@ TEST_P(ShareEntry, ThePushFrameMakesNoCanvasAndUploadsNoFoodCaptureAgain) {
     }
     DecorationShareLayer* l = share();
     ASSERT_NE(l, nullptr);
-    Texture2D* food = cache->getTextureForKey(writable("MyFood.png"));
-    ASSERT_NE(food, nullptr);
-    if (GetParam().foodDroppedBeforePush) {
-        EXPECT_EQ(foodBefore, nullptr);
+    const std::pair<const char*, Texture2D*> captures[] = {{"MyFood.png", foodBefore},
+                                                           {"MySticker.png", stickerBefore}};
+    for (const auto& [name, before] : captures) {
+        Texture2D* now = cache->getTextureForKey(writable(name));
+        ASSERT_NE(now, nullptr) << name;
+        if (dropped && std::string(dropped) == name) EXPECT_EQ(before, nullptr) << name;
+        else EXPECT_EQ(now, before) << name << ": the texture uploaded on an earlier frame";
+    }
+    // The food picture is read whole for the eat count (the sticker picture
+    // goes into an atlas page without its empty margins).
+    if (dropped && std::string(dropped) == "MyFood.png") {
         EXPECT_GE(pushFrame.uploadedPixels, static_cast<uint64_t>(screenPixels)) << "the food picture, uploaded here";
-    } else {
-        EXPECT_EQ(food, foodBefore) << "the texture uploaded on an earlier frame";
     }
     ASSERT_NE(canvasBefore, nullptr);
     EXPECT_EQ(l->getEatCanvas()->getCanvas(), canvasBefore) << "the canvas made on the frame of the press";
@@ -202,12 +210,15 @@ TEST_P(ShareEntry, ThePushFrameMakesNoCanvasAndUploadsNoFoodCaptureAgain) {
     EXPECT_GT(l->getEatCanvas()->getTargetPixelCount(), 1000);
     EXPECT_EQ(l->getEatCanvas()->getTargetPixelCount(), MyScribbleTouchNode::calcute(onDiskFood.get()));
     EXPECT_GT(game->headless().pixelAt(foodAt).a, 200) << "the sprinkles are on the canvas";
+    EXPECT_GT(game->headless().pixelAt(stickerAt).a, 200) << "the sticker shows";
     for (const Vec2& p : {Vec2(30, 900), Vec2(600, 60), foodAt, stickerAt})
         EXPECT_FALSE(colorNear(game->headless().pixelAt(p), kRed, 30)) << "at " << p.x << ", " << p.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ahead, ShareEntry,
-                         ::testing::Values(EntryCase{"taken", false}, EntryCase{"food_dropped_before_push", true}),
+                         ::testing::Values(EntryCase{"taken", nullptr},
+                                           EntryCase{"food_dropped_before_push", "MyFood.png"},
+                                           EntryCase{"sticker_dropped_before_push", "MySticker.png"}),
                          frosttest::CaseName{});
 
 TEST_F(NextWrites, AFailedWriteKeepsThePreviousFileAndSaysSo) {

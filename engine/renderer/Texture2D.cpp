@@ -186,6 +186,9 @@ void Texture2D::releaseStorage() {
     const uint8_t clear[4] = {0, 0, 0, 0};
     glBindTexture(GL_TEXTURE_2D, _name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    // Not storage worth keeping for another texture (TextureStoragePool),
+    // nor of the size the pixels come back in (they need new storage).
+    _storageWidth = _storageHeight = 0;
     setOwnBytes(0);
     CHECK_GL_ERROR();
 }

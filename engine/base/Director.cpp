@@ -377,11 +377,14 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     // The pictures asked for in earlier frames go up a few at a time; the
     // ones this frame asks for are decoded meanwhile. A picture drawn before
-    // its turn finishes loading there (see Texture2D).
+    // its turn finishes loading there (see Texture2D). An uncovered scene
+    // comes back on the frame after its last picture went up: the uploads
+    // and the scene change do not share a frame.
+    const bool uncoveredReady = !uncoveredPicturesLoading();
     _uploadSpent = _textureCache->uploadPendingTextures(TextureCache::kUploadPixelsPerFrame);
     {
         TextureCache::DeferredLoads deferred(_textureCache);
-        if (_nextScene && !uncoveredPicturesLoading()) setNextScene();
+        if (_nextScene && uncoveredReady) setNextScene();
         if (!_paused) {
             _scheduler->update(_deltaTime);
             _totalTime += _deltaTime;

@@ -8,8 +8,9 @@
 
 namespace engine {
 
-void warmUpDriver(Renderer* renderer) {
-    if (!renderer || !renderer->getWhiteTexture()) return;
+namespace {
+
+[[maybe_unused]] void drawWarmUpStates(Renderer* renderer) {
     Texture2D* white = renderer->getWhiteTexture();
     // Every corner at the origin: the driver validates the draw's states
     // and makes their code, and no pixel is touched.
@@ -52,6 +53,19 @@ void warmUpDriver(Renderer* renderer) {
         glStencilMask(0xFF);
         glDisable(GL_STENCIL_TEST);
     }
+}
+
+}  // namespace
+
+void warmUpDriver(Renderer* renderer) {
+    if (!renderer || !renderer->getWhiteTexture()) return;
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer, LeakSanitizer's check at exit faults reading
+    // the thread state Mesa's software driver leaves after these draws
+    // ("Tracer caught signal 11"; which programs set it off moves with the
+    // memory layout). The warm-up only saves time, so those builds go without.
+    drawWarmUpStates(renderer);
+#endif
     renderer->beginFrame();  // its draws are not counted as the game's
 }
 

@@ -2,17 +2,13 @@
 // headless, every frame drawn: loading, home and its exit dialog, the cup and
 // lid choices, the juice scene (the pager of 19 machines, pouring), the
 // mini-game, decoration with 40 items, the share scene while drinking and
-// eating, a dozen saves to the favourites wall, the wall with them, its big
-// picture and its delete question, and the back key's dialog over every
-// scene on the way. Each frame counts towards the scene it drew: the root
-// layer's name, "fade A > B" while a fade runs (it draws the scene leaving,
-// then the one coming) and "+ dialog" while a dialog is open. Printed per
-// scene: the most and the median draw calls of its frames and the most atlas
-// pages alive in them, and with --lists the draw list of its worst frame
-// (which textures alternate). --pace=S adds the decoration's
-// items one every S seconds (0.3 by default, a child's pace; 0.1 a quick one,
-// so up to ten new items show their boxes at once).
-// Options: --size=WxH, --lists, --no-atlas, --pace=S.
+// eating, Previous back to the decoration and Next again, a dozen saves to the favourites wall, the wall with them, its
+// big picture and its delete question, and the back key's dialog over every scene on the way. Each frame counts towards
+// the scene it drew: the root layer's name, "fade A > B" while a fade runs (it draws the scene leaving, then the one
+// coming) and "+ dialog" while a dialog is open. Printed per scene: the most and the median draw calls of its frames
+// and the most atlas pages alive in them, and with --lists the draw list of its worst frame (which textures alternate).
+// --pace=S adds the decoration's items one every S seconds (0.3 by default, a child's pace; 0.1 a quick one, so up to
+// ten new items show their boxes at once). Options: --size=WxH, --lists, --no-atlas, --pace=S.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -310,6 +306,14 @@ int main(int argc, char** argv) {
     road.drag(250, 270, 480, 270, 0.4f);
     road.seconds(2.6f);
     road.label("");
+    // Back to decorating (its pictures come back from under the share
+    // scene) and on again.
+    road.tapNode("PreviousBtn");
+    road.label("back from share");
+    road.seconds(1.0f);
+    road.label("");
+    road.tapNode("NextBtn");
+    road.seconds(0.8f);
     for (int i = 0; i < 12; ++i) {
         road.tapNode("FavoriteBtn");
         road.seconds(0.3f);

@@ -59,7 +59,7 @@ struct Stage {
     long peakKiB = 0;              // process peak resident memory at the stage's end
     long endKiB = 0;               // resident memory at the stage's end
     size_t textureBytes = 0;       // pixels the texture cache holds at the stage's end
-    size_t atlasPages = 0;         // atlas pages at the stage's end
+    size_t atlasPages = 0;         // atlas pages holding pixels at the stage's end
     size_t glTextureBytes = 0;     // every GL texture's pixels (pages, render targets)
     size_t depthStencilBytes = 0;  // render targets' depth / stencil buffers
     size_t writerBytes = 0;        // pictures the picture writer holds
@@ -199,7 +199,10 @@ private:
         s.peakKiB = statusKiB("VmHWM");
         s.endKiB = statusKiB("VmRSS");
         s.textureBytes = Director::getInstance()->getTextureCache()->getCachedBytes();
-        s.atlasPages = Director::getInstance()->getTextureCache()->getAtlas().getPageCount();
+        // Pages whose pictures gave up their pixels (under a pushed scene) hold no storage.
+        const TextureAtlas& atlas = Director::getInstance()->getTextureCache()->getAtlas();
+        s.atlasPages = 0;
+        for (const Texture2D* page : atlas.getPages()) s.atlasPages += !atlas.isGivenUp(page);
         s.glTextureBytes = Texture2D::liveTextureBytes();
         s.depthStencilBytes = RenderTexture::liveDepthStencilBytes();
         s.writerBytes = PictureWriter::getInstance()->heldBytes();

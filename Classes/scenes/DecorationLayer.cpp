@@ -568,3 +568,8 @@ void DecorationLayer::loadingLayerClosedCallBack() {
     textures()->setPageCompanions({});
     GameController::getInstance()->enterDecorationShareScene();
 }
+
+void DecorationLayer::addOwnTextures(std::vector<engine::Texture2D*>& out) const {
+    BaseLayer::addOwnTextures(out);
+    picturesAhead.addTextures(out);
+}

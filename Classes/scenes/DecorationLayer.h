@@ -60,6 +60,8 @@ public:
     void onEnter() override;
     // Lets go of the copies of the items' box pictures (see keepBoxesBesideItems).
     void onExit() override;
+    // Its pictures held ahead are its own as much as those it shows.
+    void addOwnTextures(std::vector<engine::Texture2D*>& out) const override;
     void onEnterTransitionDidFinish() override;
     // What a category's tap shows (the board, its reset button, the icons of
     // every category) and a placed decoration's box and buttons, full paths.

@@ -424,3 +424,8 @@ void DecorationShareLayer::btnNoClicked(int tag, Ref* sender) {
 void DecorationShareLayer::btnOkClicked(int tag, Ref*) {
     if (tag == kFavoriteTag) closeDialog(favoriteDialog);
 }
+
+void DecorationShareLayer::addOwnTextures(std::vector<engine::Texture2D*>& out) const {
+    BaseLayer::addOwnTextures(out);
+    dialogPictures.addTextures(out);
+}

@@ -65,6 +65,8 @@ public:
     bool hasFavoriteTargetReady() const { return favoriteTarget != nullptr; }
     bool init() override;
     void onExit() override;
+    // Its pictures held ahead are its own as much as those it shows.
+    void addOwnTextures(std::vector<engine::Texture2D*>& out) const override;
     void onEnterTransitionDidFinish() override;
     void showCupAndJuice();
     void showFoodsAndStickers(const EntryAhead& ahead = EntryAhead());

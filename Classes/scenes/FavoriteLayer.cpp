@@ -245,3 +245,8 @@ void FavoriteLayer::btnOkClicked(int, Ref*) {}
 void FavoriteLayer::onKeyReleased(KeyCode key) {
     if (key == KeyCode::KEY_BACK) GameController::getInstance()->returnHomeScene();
 }
+
+void FavoriteLayer::addOwnTextures(std::vector<engine::Texture2D*>& out) const {
+    engine::Layer::addOwnTextures(out);
+    picturesAhead.addTextures(out);
+}

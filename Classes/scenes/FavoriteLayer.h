@@ -39,6 +39,8 @@ public:
     ~FavoriteLayer() override;
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    // Its pictures held ahead are its own as much as those it shows.
+    void addOwnTextures(std::vector<engine::Texture2D*>& out) const override;
 
     void btnClicked(engine::Ref* sender, int event);
     void menuItemClickedCallBack(int gridTag, engine::MenuItem* item, int index);

@@ -540,3 +540,8 @@ void GameLayer::btnOkClicked(int tag, Ref*) {
     closeDialog(notEnoughDialog);
     resume();
 }
+
+void GameLayer::addOwnTextures(std::vector<engine::Texture2D*>& out) const {
+    BaseLayer::addOwnTextures(out);
+    picturesAhead.addTextures(out);
+}

@@ -42,6 +42,8 @@ public:
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
+    // Its pictures held ahead are its own as much as those it shows.
+    void addOwnTextures(std::vector<engine::Texture2D*>& out) const override;
 
     void addNails();
     void addThreeHammers();

@@ -49,6 +49,11 @@ public:
     // holds this object: the schedule ends with it).
     void stepWhileRunning(engine::Node* owner);
     size_t held() const { return textures.size(); }
+    // The textures it holds, for the scene that owns it to count among its
+    // own (see engine::Node::addOwnTextures).
+    void addTextures(std::vector<engine::Texture2D*>& out) const {
+        for (const auto& t : textures) out.push_back(t.get());
+    }
 
 private:
     void startWaiting();

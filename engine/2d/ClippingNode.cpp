@@ -199,4 +199,9 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     });
 }
 
+void ClippingNode::addOwnTextures(std::vector<Texture2D*>& out) const {
+    Node::addOwnTextures(out);
+    if (_stencil) _stencil->addTexturesOfTree(out);
+}
+
 }  // namespace engine

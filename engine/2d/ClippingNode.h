@@ -36,6 +36,7 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
     void onExit() override;
+    void addOwnTextures(std::vector<Texture2D*>& out) const override;
 
 private:
     void visitStencil(Renderer* renderer, const AffineTransform& world, bool dirty);

@@ -328,6 +328,15 @@ void Node::setGLProgramState(GLProgramState* state) { setRetained(_glProgramStat
 
 // --- Drawing -------------------------------------------------------------------
 
+void Node::addOwnTextures(std::vector<Texture2D*>& out) const {
+    if (_glProgramState) _glProgramState->addTextures(out);
+}
+
+void Node::addTexturesOfTree(std::vector<Texture2D*>& out) const {
+    addOwnTextures(out);
+    for (const Node* child : _children) child->addTexturesOfTree(out);
+}
+
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) {
     if (!_visible) return;
     bool dirty = parentDirty || _transformDirty;

@@ -20,6 +20,7 @@ class GLProgramState;
 class Renderer;
 class Scene;
 class Scheduler;
+class Texture2D;
 class Touch;
 
 using SchedulerFunc = std::function<void(float)>;
@@ -175,6 +176,11 @@ public:
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty);
     // Draws this node alone with the given world transform.
     virtual void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) {}
+    // Adds the textures this node draws with (its program's among them),
+    // not its children's, to `out` (see TextureCache::giveUpPixels).
+    virtual void addOwnTextures(std::vector<Texture2D*>& out) const;
+    // The same for the node and all it draws beneath it.
+    void addTexturesOfTree(std::vector<Texture2D*>& out) const;
 
     // --- Lifecycle ----------------------------------------------------------
     virtual void onEnter();

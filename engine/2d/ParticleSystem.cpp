@@ -277,4 +277,9 @@ Vec2 ParticleSystem::particlePositionInNodeSpace(const Particle& p, const Affine
     }
 }
 
+void ParticleSystem::addOwnTextures(std::vector<Texture2D*>& out) const {
+    Node::addOwnTextures(out);
+    if (_texture) out.push_back(_texture);
+}
+
 }  // namespace engine

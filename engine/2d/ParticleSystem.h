@@ -37,6 +37,7 @@ public:
 
     void update(float dt) override;
     void onEnter() override;
+    void addOwnTextures(std::vector<Texture2D*>& out) const override;
 
     bool isActive() const { return _active; }
     void stopSystem();

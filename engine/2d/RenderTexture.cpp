@@ -292,4 +292,9 @@ void RenderTexture::draw(Renderer* renderer, const AffineTransform& transform, b
     _sprite->visit(renderer, transform, transformDirty);
 }
 
+void RenderTexture::addOwnTextures(std::vector<Texture2D*>& out) const {
+    Node::addOwnTextures(out);
+    if (_sprite) _sprite->addTexturesOfTree(out);
+}
+
 }  // namespace engine

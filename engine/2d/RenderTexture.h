@@ -92,6 +92,7 @@ public:
 
     // Shows the picture through the display sprite.
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) override;
+    void addOwnTextures(std::vector<Texture2D*>& out) const override;
 
 protected:
     ENGINE_CREATE_ACCESS;

@@ -195,6 +195,11 @@ V3F_C4B_T2F_Quad Sprite::makeQuad(const AffineTransform& t) const {
             vertex(ox + w, oy + h, _u1, _v0)};
 }
 
+void Sprite::addOwnTextures(std::vector<Texture2D*>& out) const {
+    Node::addOwnTextures(out);
+    if (_texture) out.push_back(_texture);
+}
+
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform, bool) {
     if (!_texture || _displayedOpacity == 0 || _rect.size.width <= 0 || _rect.size.height <= 0) return;
     if (_texture->isTrimmed()) {

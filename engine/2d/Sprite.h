@@ -54,6 +54,7 @@ public:
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) override;
+    void addOwnTextures(std::vector<Texture2D*>& out) const override;
 
     // The quad as it would be drawn with a transform (for custom drawing).
     // Of a trimmed atlas picture only the stored part (see Texture2D::isTrimmed).

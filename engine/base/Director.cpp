@@ -112,6 +112,8 @@ void Director::setOpenGLView(GLView* view) {
         dispatcher->dispatchTouchEvent(&event);
     });
     _view->setKeySink([this, dispatcher](KeyCode code, bool pressed) {
+        // Keys, like new touches, do not reach a scene that is leaving.
+        if (_uncovering) return;
         TextureCache::DeferredLoads deferred(_textureCache, true);
         EventKeyboard event(code, pressed);
         dispatcher->dispatchKeyboardEvent(&event);
@@ -182,6 +184,7 @@ void Director::replaceScene(Scene* scene) {
         }
         if (_nextScene != _runningScene) _nextScene->cleanup();
     }
+    endUncoverWait();
     scene->retain();
     _scenes.back()->release();
     _scenes.back() = scene;
@@ -191,6 +194,7 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::pushScene(Scene* scene) {
     if (!scene) return;
+    endUncoverWait();
     _sendCleanupToScene = false;
     scene->retain();
     _scenes.push_back(scene);
@@ -207,6 +211,7 @@ void Director::popScene() {
     }
     _sendCleanupToScene = true;
     _nextScene = _scenes.back();
+    beginUncover();
 }
 
 void Director::popToRootScene() {
@@ -219,6 +224,40 @@ void Director::popToRootScene() {
     }
     _sendCleanupToScene = true;
     _nextScene = _scenes.back();
+    beginUncover();
+}
+
+void Director::beginUncover() {
+    // What the uncovered scene draws with; the pictures of scenes still
+    // covered stay given up.
+    std::vector<Texture2D*> uncovered;
+    if (!_scenes.empty()) _scenes.back()->addTexturesOfTree(uncovered);
+    const uint64_t mark = _textureCache->wakeGivenUp(uncovered);
+    if (!_uncovering && (mark == 0 || _textureCache->isInUpTo(mark))) return;
+    if (mark) _uncoverMark = mark;
+    _uncovering = true;
+    _eventDispatcher->setEnabled(false);
+}
+
+void Director::endUncoverWait() {
+    if (!_uncovering) return;
+    _uncovering = false;
+    _eventDispatcher->setEnabled(true);
+}
+
+bool Director::uncoveredPicturesLoading() {
+    if (!_uncovering) return false;
+    if (!_textureCache->isInUpTo(_uncoverMark)) return true;
+    endUncoverWait();
+    return false;
+}
+
+void Director::giveUpCoveredPictures() {
+    if (_scenes.size() < 2 || _runningScene != _scenes.back() || isTransition(_runningScene)) return;
+    std::vector<Texture2D*> covered, top;
+    for (size_t i = 0; i + 1 < _scenes.size(); ++i) _scenes[i]->addTexturesOfTree(covered);
+    _runningScene->addTexturesOfTree(top);
+    _textureCache->giveUpPixels(covered, top);
 }
 
 void Director::releaseUnusedMemory() {
@@ -270,6 +309,9 @@ void Director::setNextScene() {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
+    // Over other scenes (pushed, or uncovered with more beneath): theirs go
+    // once this frame is done.
+    _giveUpCovered = _scenes.size() > 1 && _runningScene == _scenes.back() && !nextIsTransition;
 }
 
 // --- Loop ----------------------------------------------------------------------
@@ -325,6 +367,10 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::current()->clear();
     if (_sceneLeft) {
         _sceneLeft = false;
+        // A pushed scene has entered: what only the scenes beneath draw gives
+        // up its pixels before the memory goes back.
+        if (_giveUpCovered) giveUpCoveredPictures();
+        _giveUpCovered = false;
         releaseUnusedMemory();
     } else {
         _textureCache->removeUnusedLargeTextures(TextureCache::kLargeTextureBytes);
@@ -339,11 +385,14 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     // The pictures asked for in earlier frames go up a few at a time; the
     // ones this frame asks for are decoded meanwhile. A picture drawn before
-    // its turn finishes loading there (see Texture2D).
+    // its turn finishes loading there (see Texture2D). An uncovered scene
+    // comes back on the frame after its last picture went up: the uploads
+    // and the scene change do not share a frame.
+    const bool uncoveredReady = !uncoveredPicturesLoading();
     _uploadSpent = _textureCache->uploadPendingTextures(TextureCache::kUploadPixelsPerFrame);
     {
         TextureCache::DeferredLoads deferred(_textureCache);
-        if (_nextScene) setNextScene();
+        if (_nextScene && uncoveredReady) setNextScene();
         if (!_paused) {
             _scheduler->update(_deltaTime);
             _totalTime += _deltaTime;

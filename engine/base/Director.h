@@ -61,6 +61,15 @@ public:
     // frame a scene left in, and by a fade before it builds its next scene.
     void releaseUnusedMemory();
 
+    // A scene covered by a pushed one gives up the pictures only it uses
+    // at the end of the frame the pushed scene entered in (see
+    // TextureCache::giveUpPixels). A pop brings them back as deferred loads
+    // while the scene on top stays on screen, drawing and running as
+    // before but taking no new touches or keys (as during a fade); the
+    // uncovered scene comes back once its pictures are in, a few frames
+    // later, never half loaded.
+    bool isWaitingForUncoveredPictures() const { return _uncovering; }
+
     // --- Loop -----------------------------------------------------------------
     // One frame timed by the wall clock (windowed hosts).
     void mainLoop();
@@ -101,6 +110,13 @@ private:
     ~Director();
     void setNextScene();
     void purge();
+    // The pictures of the scenes beneath the running one (see getTopScene).
+    void giveUpCoveredPictures();
+    // A pop: the uncovered scene's pictures load; the change waits for them.
+    void beginUncover();
+    void endUncoverWait();
+    // Whether the pending change still waits for the uncovered scene's pictures.
+    bool uncoveredPicturesLoading();
 
     GLView* _view = nullptr;
     Scheduler* _scheduler = nullptr;
@@ -116,6 +132,11 @@ private:
     // A scene left this frame: once the frame's autoreleased objects are gone,
     // the textures only the cache still holds are dropped.
     bool _sceneLeft = false;
+    // A pushed scene entered this frame: the covered scenes' pictures go.
+    bool _giveUpCovered = false;
+    // A pop waits for the uncovered pictures queued up to this mark.
+    bool _uncovering = false;
+    uint64_t _uncoverMark = 0;
 
     bool _animating = true;
     bool _paused = false;

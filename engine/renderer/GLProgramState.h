@@ -3,6 +3,7 @@
 // shader's parameters are set once by name and applied at every draw.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "base/Types.h"
@@ -34,6 +35,11 @@ public:
     void apply(const Mat4& projection, const Mat4& modelView) const;
 
     size_t getUniformCount() const { return _uniforms.size(); }
+    // Adds the textures bound to its uniforms to `out`.
+    void addTextures(std::vector<Texture2D*>& out) const {
+        for (const auto& [name, u] : _uniforms)
+            if (u.texture) out.push_back(u.texture);
+    }
     // Changes with every uniform set, so a renderer can tell a state it
     // applied last is unchanged.
     unsigned getVersion() const { return _version; }

@@ -181,6 +181,18 @@ void Texture2D::detachFromAtlas() {
     ++_placement;
 }
 
+void Texture2D::releaseStorage() {
+    if (!_name || _page) return;
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    glBindTexture(GL_TEXTURE_2D, _name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    // Not storage worth keeping for another texture (TextureStoragePool),
+    // nor of the size the pixels come back in (they need new storage).
+    _storageWidth = _storageHeight = 0;
+    setOwnBytes(0);
+    CHECK_GL_ERROR();
+}
+
 bool Texture2D::initWithImage(const Image* image) {
     if (!image || image->isEmpty()) {
         log("Texture2D: no image to upload");
@@ -191,6 +203,7 @@ bool Texture2D::initWithImage(const Image* image) {
 
 bool Texture2D::initWithData(const void* rgba, int width, int height, bool premultiplied) {
     if (_loader) finishLoading();
+    _reloadable = false;
     return uploadPixels(rgba, width, height, premultiplied, nullptr);
 }
 
@@ -264,6 +277,7 @@ bool Texture2D::uploadPixels(const void* rgba, int width, int height, bool premu
 
 bool Texture2D::initWithName(unsigned glName, int width, int height) {
     if (_loader) finishLoading();
+    _reloadable = false;
     detachFromAtlas();
     _opaque = false;
     if (_name != glName) releaseOwnStorage();
@@ -280,6 +294,7 @@ bool Texture2D::initWithName(unsigned glName, int width, int height) {
 void Texture2D::updateWithData(const void* rgba, int x, int y, int width, int height) {
     if (_loader) finishLoading();
     if (!_name || !rgba) return;
+    _reloadable = false;
     if (_trimmed) detachFromAtlas();  // the new pixels may fall in the left-out margins
     _opaque = false;                  // not worth a scan of the whole texture
     glBindTexture(GL_TEXTURE_2D, _name);
@@ -304,6 +319,7 @@ void Texture2D::setAntiAliasTexParameters() {
 
 void Texture2D::setAliasTexParameters() {
     if (_loader) finishLoading();
+    _reloadable = false;
     detachFromAtlas();  // the page's other pictures keep their filtering
     _antiAlias = false;
     if (!_name) return;

@@ -38,8 +38,16 @@ public:
     bool initAsBlank(int width, int height);
     // Premultiplied RGBA8 rows top-down whose opacity is already known.
     bool initWithPixels(const void* rgba, int width, int height, bool opaque);
-    // Decoded elsewhere and not uploaded yet; see TextureLoader.
+    // Decoded elsewhere and not uploaded yet, or given up (below); see TextureLoader.
     bool isPending() const { return _loader != nullptr; }
+    // A picture of a file that a covered scene alone uses gave up its pixels
+    // (see TextureCache::giveUpPixels): pending until it is woken or needed.
+    bool hasGivenUpPixels() const { return _givenUp; }
+    // Its pixels are exactly its file's, as the texture cache loaded them
+    // (no update, filtering or storage of its own since), so it can give
+    // them up and load them again.
+    bool isReloadable() const { return _reloadable; }
+    void setReloadable(bool on) { _reloadable = on; }
     // Finishes a pending load now (waits for its decode, uploads it).
     void finishLoading() const;
 
@@ -119,6 +127,10 @@ public:
 
 private:
     friend class TextureLoader;
+    friend class TextureAtlas;
+    // Lets go of the GL storage but keeps the GL name (packed pictures keep
+    // their page's name in theirs): a 1x1 image in its place.
+    void releaseStorage();
     // initWithData's work; `opaque`: what is known of the pixels' opacity (null: scan them).
     bool uploadPixels(const void* rgba, int width, int height, bool premultiplied, const bool* opaque);
     // Counts this texture's own GL storage into liveTextureBytes.
@@ -141,6 +153,8 @@ private:
     int _storedX = 0, _storedY = 0, _storedW = 0, _storedH = 0;
     bool _antiAlias = true;
     bool _opaque = false;
+    bool _reloadable = false;
+    bool _givenUp = false;
     unsigned _placement = 0;
     std::string _path;
 };

@@ -60,7 +60,7 @@ bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
 }
 
 TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y) {
-    if (!_pages.empty() && place(_pages.back(), w, h, x, y)) return &_pages.back();
+    if (!_pages.empty() && !_pages.back().givenUp && place(_pages.back(), w, h, x, y)) return &_pages.back();
     auto* tex = new Texture2D();
     if (!tex->initWithData(nullptr, kPageSize, kPageSize, true)) {
         tex->release();
@@ -134,7 +134,11 @@ bool TextureAtlas::compactSome(const std::vector<Texture2D*>& pictures, int maxM
         auto it = std::find_if(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture == page; });
         std::vector<Texture2D*> onPage;
         long used = 0;
-        bool done = it == _pages.end();
+        // A page whose pictures are away (given up) stays as it is.
+        bool done = it == _pages.end() || it->givenUp;
+        if (!done)
+            done = std::any_of(pictures.begin(), pictures.end(),
+                               [page](const Texture2D* p) { return p->getAtlasPage() == page && p->isPending(); });
         if (!done) {
             for (Texture2D* p : pictures)
                 if (p->getAtlasPage() == page) {
@@ -224,7 +228,7 @@ void TextureAtlas::setCompanions(const std::vector<Texture2D*>& pictures) {
 }
 
 void TextureAtlas::addCompanionCopies(Page& page) {
-    if (_companions.empty()) return;
+    if (_companions.empty() || page.givenUp) return;
     // One block for all of them, so they take one place on one shelf: the
     // tallest first, the others in columns beside it, each column as tall.
     struct Spot {
@@ -261,6 +265,7 @@ void TextureAtlas::addCompanionCopies(Page& page) {
         copy->initAsTrimmedRegion(page.texture, x + s.x + kBorder, top + s.y + kBorder, s.picture->getPixelsWide(),
                                   s.picture->getPixelsHigh(), stored);
         copy->setPath(s.picture->getPath());
+        copy->setReloadable(s.picture->isReloadable());
         page.copies.push_back({s.picture, copy});
     }
 }
@@ -337,7 +342,7 @@ bool TextureAtlas::place(const Cell& cell, Texture2D* into) {
 }
 
 bool TextureAtlas::needsNewPage(int cellW, int cellH) const {
-    if (_pages.empty()) return true;
+    if (_pages.empty() || _pages.back().givenUp) return true;
     Page trial = _pages.back();
     int x = 0, y = 0;
     return !place(trial, cellW, cellH, x, y);
@@ -352,6 +357,53 @@ Texture2D* TextureAtlas::pack(const Image& image) {
         return nullptr;
     }
     return region;
+}
+
+std::vector<Texture2D*> TextureAtlas::getPages() const {
+    std::vector<Texture2D*> pages;
+    for (const Page& p : _pages) pages.push_back(p.texture);
+    return pages;
+}
+
+std::vector<Texture2D*> TextureAtlas::getCopiesOn(const Texture2D* page) const {
+    std::vector<Texture2D*> copies;
+    for (const Page& p : _pages)
+        if (p.texture == page)
+            for (const Copy& c : p.copies) copies.push_back(c.copy);
+    return copies;
+}
+
+TextureAtlas::Page* TextureAtlas::find(const Texture2D* page) {
+    auto it = std::find_if(_pages.begin(), _pages.end(), [page](const Page& p) { return p.texture == page; });
+    return it == _pages.end() ? nullptr : &*it;
+}
+
+void TextureAtlas::giveUpPage(Texture2D* page) {
+    Page* p = find(page);
+    if (!p || p->givenUp) return;
+    p->texture->releaseStorage();
+    p->givenUp = true;
+}
+
+bool TextureAtlas::isGivenUp(const Texture2D* page) const {
+    return std::any_of(_pages.begin(), _pages.end(), [page](const Page& p) { return p.texture == page && p.givenUp; });
+}
+
+bool TextureAtlas::restoreCell(const Cell& cell, Texture2D* picture) {
+    Page* page = find(picture->_page);
+    if (!page || cell.pixels.empty() || cell.width != picture->_width || cell.height != picture->_height) return false;
+    // Where it was: its stored part (all of it unless trimmed).
+    const int sx = picture->_trimmed ? picture->_storedX : 0, sy = picture->_trimmed ? picture->_storedY : 0;
+    const int sw = picture->_trimmed ? picture->_storedW : picture->_width;
+    const int sh = picture->_trimmed ? picture->_storedH : picture->_height;
+    if (cell.storedX != sx || cell.storedY != sy || cell.storedW != sw || cell.storedH != sh) return false;
+    if (page->givenUp) {
+        if (!page->texture->initWithData(nullptr, kPageSize, kPageSize, true)) return false;
+        page->givenUp = false;
+    }
+    page->texture->updateWithData(cell.pixels.data(), static_cast<int>(picture->_offsetX) + sx - kBorder,
+                                  static_cast<int>(picture->_offsetY) + sy - kBorder, cell.cellW(), cell.cellH());
+    return true;
 }
 
 void TextureAtlas::purgeEmptyPages() {

@@ -71,6 +71,19 @@ public:
     Texture2D* companionOn(Texture2D* companion, const Texture2D* page) const;
 
     size_t getPageCount() const { return _pages.size(); }
+    std::vector<Texture2D*> getPages() const;
+    // The copies of the companions a page holds.
+    std::vector<Texture2D*> getCopiesOn(const Texture2D* page) const;
+
+    // A page whose pictures have all given up their pixels (see
+    // TextureLoader::giveUp) lets go of its GL storage; it takes no new
+    // pictures and moves none until one of them comes back.
+    void giveUpPage(Texture2D* page);
+    bool isGivenUp(const Texture2D* page) const;
+    // Puts a picture that gave up its pixels back at its place in its page
+    // (the page gets its storage back first). False when the cell does not
+    // match that place (the file has changed).
+    bool restoreCell(const Cell& cell, Texture2D* picture);
 
 private:
     struct Shelf {
@@ -85,7 +98,9 @@ private:
         std::vector<Shelf> shelves;
         int nextY = 0;
         std::vector<Copy> copies;
+        bool givenUp = false;
     };
+    Page* find(const Texture2D* page);
     // Finds room for a w x h cell (border included) in a page.
     static bool place(Page& page, int w, int h, int& x, int& y);
     // Room for a cell in the newest page, or in a new one when it is full;

@@ -1,6 +1,7 @@
 #include "renderer/TextureCache.h"
 
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Log.h"
@@ -37,7 +38,16 @@ std::string TextureCache::keyFor(const std::string& path) const {
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     std::string key = keyFor(path);
-    if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+    if (auto it = _textures.find(key); it != _textures.end()) {
+        // A picture that gave up its pixels, asked for again: loaded as a
+        // new one would be.
+        Texture2D* tex = it->second;
+        if (tex->hasGivenUpPixels()) {
+            if (_deferDepth > 0) _loader.wake(tex);
+            else tex->finishLoading();
+        }
+        return tex;
+    }
 
     // A picture still being written is read from memory at once.
     ImageSize size;
@@ -45,6 +55,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         readImageSizeOfFile(key, size)) {
         Texture2D* tex = _loader.start(key, size, _atlasEnabled, _inputDepth > 0);
         tex->setPath(key);
+        tex->setReloadable(true);
         _textures[key] = tex;  // the cache keeps the initial reference
         return tex;
     }
@@ -55,14 +66,18 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         if (firstReportAbout(key)) logWithTag(LogLevel::Warning, "texture", "cannot load texture %s", path.c_str());
         return nullptr;
     }
-    return upload(*image, key);
+    Texture2D* tex = upload(*image, key);
+    if (tex) tex->setReloadable(true);
+    return tex;
 }
 
 Texture2D* TextureCache::addDecodedFile(Image* image, const std::string& path) {
     if (!image || path.empty()) return nullptr;
     const std::string key = keyFor(path);
     if (auto it = _textures.find(key); it != _textures.end()) return it->second;
-    return upload(*image, key);
+    Texture2D* tex = upload(*image, key);
+    if (tex) tex->setReloadable(true);
+    return tex;
 }
 
 Texture2D* TextureCache::upload(const Image& image, const std::string& key) {
@@ -219,8 +234,61 @@ Texture2D* TextureCache::addImageBeside(const std::string& path, const Texture2D
 
 size_t TextureCache::getCachedBytes() const {
     size_t bytes = 0;
-    for (auto& [key, tex] : _textures) bytes += static_cast<size_t>(tex->getPixelsWide()) * tex->getPixelsHigh() * 4;
+    for (auto& [key, tex] : _textures)
+        if (!tex->hasGivenUpPixels()) bytes += static_cast<size_t>(tex->getPixelsWide()) * tex->getPixelsHigh() * 4;
     return bytes;
+}
+
+bool TextureCache::canGiveUp(const Texture2D* texture) const {
+    if (texture->isPending() || !texture->isReloadable()) return false;
+    const std::string& path = texture->getPath();
+    if (path.empty() || path[0] != '/') return false;
+    // The pictures the game writes may be written again meanwhile.
+    const std::string writable = FileUtils::getInstance()->getWritablePath();
+    return writable.empty() || path.compare(0, writable.size(), writable) != 0;
+}
+
+size_t TextureCache::giveUpPixels(const std::vector<Texture2D*>& covered, const std::vector<Texture2D*>& top) {
+    const std::unordered_set<const Texture2D*> coveredSet(covered.begin(), covered.end());
+    const std::unordered_set<const Texture2D*> topSet(top.begin(), top.end());
+    size_t given = 0;
+    // Pictures of their own: those the covered scenes draw and the top one does not.
+    for (auto& [key, tex] : _textures)
+        if (!tex->getAtlasPage() && coveredSet.count(tex) && !topSet.count(tex) && canGiveUp(tex)) {
+            _loader.giveUp(tex, tex->getPath());
+            ++given;
+        }
+    // Atlas pages whole, so each picture goes back to its place and the
+    // scene batches as before: every picture on the page (the cache's,
+    // those the covered scenes draw, the companion copies) is the covered
+    // scenes' alone or nobody's, and nobody else holds the page.
+    // The newest page stays: it takes the pictures loaded from now on (the
+    // top scene's), which would otherwise open a page of their own.
+    const std::vector<Texture2D*> pages = _atlas.getPages();
+    for (Texture2D* page : pages) {
+        if (page == pages.back() || _atlas.isGivenUp(page)) continue;
+        std::unordered_set<Texture2D*> onPage;
+        for (auto& [key, tex] : _textures)
+            if (tex->getAtlasPage() == page) onPage.insert(tex);
+        for (Texture2D* tex : covered)
+            if (tex->getAtlasPage() == page) onPage.insert(tex);
+        for (Texture2D* copy : _atlas.getCopiesOn(page)) onPage.insert(copy);
+        if (static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1) continue;
+        bool drawnByCovered = false, mayGo = true;
+        for (Texture2D* tex : onPage) {
+            const bool coveredOnly = coveredSet.count(tex) && !topSet.count(tex);
+            drawnByCovered = drawnByCovered || coveredOnly;
+            if (!canGiveUp(tex) || !(coveredOnly || (!topSet.count(tex) && tex->getReferenceCount() == 1))) {
+                mayGo = false;
+                break;
+            }
+        }
+        if (!mayGo || !drawnByCovered) continue;
+        for (Texture2D* tex : onPage) _loader.giveUp(tex, tex->getPath());
+        _atlas.giveUpPage(page);
+        given += onPage.size();
+    }
+    return given;
 }
 
 }  // namespace engine

@@ -114,6 +114,24 @@ public:
     // of `neighbour` when a companion copy of it is there.
     Texture2D* addImageBeside(const std::string& path, const Texture2D* neighbour);
 
+    // A scene covered by a pushed one draws nothing: the textures of files
+    // that only the covered scenes use (`covered`: what their nodes draw
+    // with; none of `top`, what the scene on top draws with) give up their
+    // pixels, GL storage and atlas pages, until woken (wakeGivenUp). They stay the
+    // same Texture2D objects, pending (see TextureLoader::giveUp): one drawn
+    // meanwhile loads on the spot. Kept: textures made in code, render
+    // targets, pictures the game wrote (they may change), ones changed
+    // since they were loaded, every atlas page that a kept picture or anyone
+    // else still uses, and the newest page (it takes the pictures loaded
+    // from now on). Returns how many gave up their pixels.
+    size_t giveUpPixels(const std::vector<Texture2D*>& covered, const std::vector<Texture2D*>& top);
+    // Decodes and uploads those of `textures` (what an uncovered scene draws
+    // with) that gave up their pixels, as deferred loads (a few a frame); the
+    // mark is in once isInUpTo says so (0: none of them had given up).
+    uint64_t wakeGivenUp(const std::vector<Texture2D*>& textures) { return _loader.wake(textures); }
+    bool isInUpTo(uint64_t mark) const { return _loader.isInUpTo(mark); }
+    size_t getGivenUpCount() const { return _loader.givenUpCount(); }
+
     void setAtlasEnabled(bool on) { _atlasEnabled = on; }
     bool isAtlasEnabled() const { return _atlasEnabled; }
     const TextureAtlas& getAtlas() const { return _atlas; }
@@ -122,6 +140,8 @@ private:
     std::string keyFor(const std::string& path) const;
     // Packs or uploads a decoded picture and caches it under `key`.
     Texture2D* upload(const Image& image, const std::string& key);
+    // Whether a texture of a file can give up its pixels and load them again.
+    bool canGiveUp(const Texture2D* texture) const;
     std::unordered_map<std::string, Texture2D*> _textures;  // retained
     TextureAtlas _atlas;
     TextureLoader _loader{_atlas};

@@ -38,6 +38,34 @@ struct TextureLoader::Decode {
 
 TextureLoader::~TextureLoader() {
     for (Entry& e : _queue) e.texture->_loader = nullptr;
+    for (Entry& e : _givenUp) e.texture->_loader = nullptr;
+}
+
+void TextureLoader::decodeFile(Decode& decode, const std::string& fullPath, bool packable) {
+    RefPtr<Image> image(new Image());
+    image->release();  // the RefPtr holds the only reference
+    bool ok = image->initWithImageFile(fullPath);
+    if (ok) {
+        Texture2D::premultiplyImage(*image);
+        if (packable) decode.cell = TextureAtlas::prepare(*image);
+        decode.opaque = Texture2D::allOpaque(image->getData(), image->getDataLen() / 4);
+        decode.image = std::move(image);
+    }
+    {
+        std::lock_guard<std::mutex> lock(doneMutex());
+        decode.ok = ok;
+        decode.done = true;
+    }
+    doneSignal().notify_all();
+}
+
+void TextureLoader::queue(Entry entry) {
+    const bool packable = entry.packable;
+    std::shared_ptr<Decode> decode = entry.decode = std::make_shared<Decode>();
+    entry.mark = ++_lastMark;
+    ++_started;
+    WorkerPool::shared().submit([decode, path = entry.path, packable] { decodeFile(*decode, path, packable); });
+    _queue.push_back(std::move(entry));
 }
 
 Texture2D* TextureLoader::start(const std::string& fullPath, const ImageSize& size, bool packable, bool held) {
@@ -47,27 +75,51 @@ Texture2D* TextureLoader::start(const std::string& fullPath, const ImageSize& si
     texture->_height = size.height;
     texture->_glWidth = static_cast<float>(size.width);
     texture->_glHeight = static_cast<float>(size.height);
-    auto decode = std::make_shared<Decode>();
-    _queue.push_back({texture, fullPath, decode, held});
-    ++_started;
-    WorkerPool::shared().submit([decode, fullPath, packable] {
-        RefPtr<Image> image(new Image());
-        image->release();  // the RefPtr holds the only reference
-        bool ok = image->initWithImageFile(fullPath);
-        if (ok) {
-            Texture2D::premultiplyImage(*image);
-            if (packable) decode->cell = TextureAtlas::prepare(*image);
-            decode->opaque = Texture2D::allOpaque(image->getData(), image->getDataLen() / 4);
-            decode->image = std::move(image);
-        }
-        {
-            std::lock_guard<std::mutex> lock(doneMutex());
-            decode->ok = ok;
-            decode->done = true;
-        }
-        doneSignal().notify_all();
-    });
+    Entry entry;
+    entry.texture = texture;
+    entry.path = fullPath;
+    entry.held = held;
+    entry.packable = packable;
+    queue(std::move(entry));
     return texture;
+}
+
+void TextureLoader::giveUp(Texture2D* texture, const std::string& fullPath) {
+    if (!texture || texture->_loader) return;
+    Entry entry;
+    entry.texture = texture;
+    entry.path = fullPath;
+    entry.inPlace = entry.packable = texture->_page != nullptr;
+    if (!entry.inPlace) texture->releaseStorage();
+    texture->_loader = this;
+    texture->_givenUp = true;
+    ++texture->_placement;  // users make their coordinates again once it is back
+    _givenUp.push_back(std::move(entry));
+}
+
+uint64_t TextureLoader::wake(const std::vector<Texture2D*>& textures) {
+    uint64_t mark = 0;
+    for (auto it = _givenUp.begin(); it != _givenUp.end();) {
+        if (std::find(textures.begin(), textures.end(), it->texture) == textures.end()) {
+            ++it;
+            continue;
+        }
+        Entry e = std::move(*it);
+        it = _givenUp.erase(it);
+        e.texture->_givenUp = false;
+        queue(std::move(e));
+        mark = _lastMark;
+    }
+    return mark;
+}
+
+void TextureLoader::wake(Texture2D* texture) {
+    auto it = std::find_if(_givenUp.begin(), _givenUp.end(), [&](const Entry& e) { return e.texture == texture; });
+    if (it == _givenUp.end()) return;
+    Entry e = std::move(*it);
+    _givenUp.erase(it);
+    texture->_givenUp = false;
+    queue(std::move(e));
 }
 
 bool TextureLoader::isDone(const Decode& decode) {
@@ -86,7 +138,9 @@ uint64_t TextureLoader::costOfFront() const {
     if (!cell.pixels.empty()) {
         const uint64_t copied = static_cast<uint64_t>(cell.cellW()) * static_cast<uint64_t>(cell.cellH());
         const uint64_t page = static_cast<uint64_t>(TextureAtlas::kPageSize) * TextureAtlas::kPageSize;
-        return copied + (_atlas.needsNewPage(cell.cellW(), cell.cellH()) ? page * kNewStorageWeight : 0);
+        const bool newPage =
+            e.inPlace ? _atlas.isGivenUp(e.texture->_page) : _atlas.needsNewPage(cell.cellW(), cell.cellH());
+        return copied + (newPage ? page * kNewStorageWeight : 0);
     }
     const uint64_t pixels = static_cast<uint64_t>(e.texture->_width) * static_cast<uint64_t>(e.texture->_height);
     return pixels * (1 + kNewStorageWeight);
@@ -95,13 +149,21 @@ uint64_t TextureLoader::costOfFront() const {
 void TextureLoader::completeFront() {
     Entry e = std::move(_queue.front());
     _queue.pop_front();
+    complete(std::move(e));
+}
+
+void TextureLoader::complete(Entry e) {
     Texture2D* texture = e.texture;
     texture->_loader = nullptr;
     const int w = texture->_width, h = texture->_height;
     std::shared_ptr<Decode> decode = std::move(e.decode);
     const Decode& d = *decode;
     bool ok = d.ok && d.image && d.image->getWidth() == w && d.image->getHeight() == h;
-    if (ok && (d.cell.pixels.empty() || !_atlas.place(d.cell, texture)))
+    // A picture that gave up its pixels goes back to its place in its page
+    // (else, its file having changed, into a texture of its own).
+    if (ok && e.inPlace && !_atlas.restoreCell(d.cell, texture))
+        ok = texture->initWithPixels(d.image->getData(), w, h, d.opaque);
+    else if (ok && !e.inPlace && (d.cell.pixels.empty() || !_atlas.place(d.cell, texture)))
         ok = texture->initWithPixels(d.image->getData(), w, h, d.opaque);
     ++texture->_placement;  // users that made coordinates while it was pending make them again
     const bool decoded = d.ok;
@@ -139,6 +201,17 @@ uint64_t TextureLoader::uploadSome(uint64_t pixelBudget, bool waitForDecodes) {
 }
 
 void TextureLoader::finish(Texture2D* texture) {
+    auto given = std::find_if(_givenUp.begin(), _givenUp.end(), [&](const Entry& e) { return e.texture == texture; });
+    if (given != _givenUp.end()) {
+        // Needed before it was woken: decoded here and now.
+        Entry e = std::move(*given);
+        _givenUp.erase(given);
+        texture->_givenUp = false;
+        e.decode = std::make_shared<Decode>();
+        decodeFile(*e.decode, e.path, e.packable);
+        complete(std::move(e));
+        return;
+    }
     auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Entry& e) { return e.texture == texture; });
     if (it == _queue.end()) return;
     for (size_t n = static_cast<size_t>(it - _queue.begin()) + 1; n > 0 && !_queue.empty(); --n) {
@@ -157,7 +230,10 @@ void TextureLoader::finishAll() {
 void TextureLoader::forget(Texture2D* texture) {
     auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Entry& e) { return e.texture == texture; });
     if (it != _queue.end()) _queue.erase(it);
+    auto given = std::find_if(_givenUp.begin(), _givenUp.end(), [&](const Entry& e) { return e.texture == texture; });
+    if (given != _givenUp.end()) _givenUp.erase(given);
     texture->_loader = nullptr;
+    texture->_givenUp = false;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ImageHeader.h"
 
@@ -53,9 +54,25 @@ public:
     void finishAll();
     // A pending texture is going away: its load is dropped.
     void forget(Texture2D* texture);
+    // Loads in flight (given-up pictures not counted until woken).
     size_t pendingCount() const { return _queue.size(); }
     // Loads started so far (tells whether any were asked for since a look).
     uint64_t startedCount() const { return _started; }
+
+    // Gives up the pixels of a picture that is in: it is pending again, with
+    // the path of its file, but nothing decodes it until it is woken or
+    // needed (finish). A picture of its own lets go of its GL storage; a
+    // packed one keeps its place in its page (the atlas gives up the page's
+    // storage, see TextureAtlas::giveUpPage) and goes back there.
+    void giveUp(Texture2D* texture, const std::string& fullPath);
+    // Queues those of `textures` that gave up their pixels for decoding and
+    // upload as any load, in the order they gave them up. The mark returned
+    // is in once isInUpTo says so (0 when none of them had given up).
+    uint64_t wake(const std::vector<Texture2D*>& textures);
+    void wake(Texture2D* texture);
+    // Whether every load queued up to `mark` is in.
+    bool isInUpTo(uint64_t mark) const { return _queue.empty() || _queue.front().mark > mark; }
+    size_t givenUpCount() const { return _givenUp.size(); }
 
     // Called after a load that failed (the decoder has logged why) has left
     // its texture blank, with the texture and its file's path.
@@ -68,9 +85,18 @@ private:
     struct Entry {
         Texture2D* texture;  // weak: a texture that goes away forgets its entry
         std::string path;
-        std::shared_ptr<Decode> decode;
+        std::shared_ptr<Decode> decode;  // null while given up
         bool held = false;
+        bool packable = false;
+        bool inPlace = false;  // a packed picture going back to its place in its page
+        uint64_t mark = 0;     // the order it was queued in
     };
+    // What a worker does with a file (or the main thread, for a given-up
+    // picture needed at once).
+    static void decodeFile(Decode& decode, const std::string& fullPath, bool packable);
+    void queue(Entry entry);
+    // Uploads a decoded entry taken off the queue.
+    void complete(Entry e);
     static void waitFor(const Decode& decode);
     static bool isDone(const Decode& decode);
     // Uploads the oldest entry (decoded) and takes it off the queue.
@@ -80,6 +106,8 @@ private:
     TextureAtlas& _atlas;
     std::deque<Entry> _queue;
     uint64_t _started = 0;
+    std::deque<Entry> _givenUp;
+    uint64_t _lastMark = 0;
 };
 
 }  // namespace engine

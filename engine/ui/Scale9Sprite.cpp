@@ -148,6 +148,11 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::makeQuads(const AffineTransform& t) 
     return quads;
 }
 
+void Scale9Sprite::addOwnTextures(std::vector<Texture2D*>& out) const {
+    Node::addOwnTextures(out);
+    if (_texture) out.push_back(_texture);
+}
+
 void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& transform, bool) {
     if (!_texture || _displayedOpacity == 0) return;
     // Its nine parts cover the whole picture: a trimmed one needs its own texture.

@@ -51,6 +51,7 @@ public:
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformDirty) override;
+    void addOwnTextures(std::vector<Texture2D*>& out) const override;
     // The nine quads as drawn with a transform (corner parts first row by row from the bottom).
     std::vector<V3F_C4B_T2F_Quad> makeQuads(const AffineTransform& transform) const;
 

@@ -251,7 +251,7 @@ TEST_F(BaseLayerTest, CoveredSceneShowsTheNewBalanceWhenItComesBack) {
     GameController::getInstance()->setCoinsCount(33);
     EXPECT_EQ(layer->getCoinLabel()->getString(), "23");
     Director::getInstance()->popScene();
-    game->frame();
+    game->frameThroughUncover();
     EXPECT_TRUE(layer->isRunning());
     EXPECT_EQ(layer->getCoinLabel()->getString(), "33");
 }

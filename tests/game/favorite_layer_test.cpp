@@ -321,7 +321,7 @@ TEST_F(FavoriteWall, BackButtonPlaysItsSoundAndTheBackKeyDoesNot) {
     open({});
     EXPECT_TRUE(cells().empty());
     game->key(int(KeyCode::KEY_BACK));
-    game->frame();
+    game->frameThroughUncover();
     EXPECT_EQ(wall(), nullptr);
     EXPECT_NE(game->findByName("HomeLayer"), nullptr) << "popped back to home";
     EXPECT_FALSE(played("sound/previous.mp3"));
@@ -330,6 +330,7 @@ TEST_F(FavoriteWall, BackButtonPlaysItsSoundAndTheBackKeyDoesNot) {
     game->frame();
     ASSERT_NE(wall(), nullptr);
     tapNode(wall()->getChildByName("BackBtn"));
+    game->frameThroughUncover();
     EXPECT_EQ(wall(), nullptr);
     EXPECT_TRUE(played("sound/previous.mp3"));
 }
@@ -360,6 +361,7 @@ TEST_F(FavoriteWall, DamagedFilesLeaveNoBrokenCell) {
 TEST_F(FavoriteWall, ADrinkSavedTheWayTheShareSceneSavesShowsOnTheNextOpening) {
     open({"1.png"});
     tapNode(wall()->getChildByName("BackBtn"));
+    game->frameThroughUncover();
     ASSERT_EQ(wall(), nullptr);
     // The share scene's favourite button: the drink at the real design size, thumbnails at 0.3.
     FavoriteManager::getInstance()->setThumbScale(0.3f);

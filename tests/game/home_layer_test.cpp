@@ -199,7 +199,7 @@ TEST_F(HomeScene, FavouritesWallIsPushedOverHome) {
     ASSERT_EQ(stack.size(), 2u);
     EXPECT_EQ(stack.front(), homeScene);
     GameController::getInstance()->returnHomeScene();
-    game->frame();
+    game->frameThroughUncover();
     EXPECT_EQ(game->runningScene(), homeScene);
 }
 

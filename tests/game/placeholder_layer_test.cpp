@@ -75,7 +75,7 @@ TEST(PlaceholderLayer, PushedStandInPopsBackAndOffersNoRoadForward) {
     ASSERT_NE(game->findByName("PlaceholderLayer"), nullptr);
     EXPECT_EQ(game->findByName("MiniGameBtn"), nullptr);
     game->key(6);
-    game->frame();
+    game->frameThroughUncover();
     EXPECT_NE(game->findByName("HomeLayer"), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneStack().size(), 1u);
 }

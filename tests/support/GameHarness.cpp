@@ -18,6 +18,15 @@ using namespace engine;
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
+int GameHarness::frameThroughUncover(int limit) {
+    int frames = 0;
+    do {
+        frame();
+        ++frames;
+    } while (frames < limit && Director::getInstance()->isWaitingForUncoveredPictures());
+    return frames;
+}
+
 GameHarness::GameHarness(const Options& options)
     : _options(options),
       _log(std::make_unique<LogCapture>()),

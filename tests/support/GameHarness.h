@@ -69,6 +69,10 @@ public:
 
     void frame() { _headless->frame(); }
     void advance(float seconds) { _headless->advance(seconds); }
+    // A frame, and more while a pop waits for the uncovered scene's
+    // pictures (Director::isWaitingForUncoveredPictures), at most `limit`
+    // in all; the frames it took.
+    int frameThroughUncover(int limit = 30);
 
     // Input at design points, placed like adapted positions (the returned
     // point is in the view's design resolution, as nodes are placed).

@@ -184,6 +184,7 @@ void Director::replaceScene(Scene* scene) {
         }
         if (_nextScene != _runningScene) _nextScene->cleanup();
     }
+    _uncoverPending = false;
     endUncoverWait();
     scene->retain();
     _scenes.back()->release();
@@ -194,6 +195,7 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::pushScene(Scene* scene) {
     if (!scene) return;
+    _uncoverPending = false;
     endUncoverWait();
     _sendCleanupToScene = false;
     scene->retain();
@@ -211,7 +213,10 @@ void Director::popScene() {
     }
     _sendCleanupToScene = true;
     _nextScene = _scenes.back();
-    beginUncover();
+    // Woken when the frame applies the change: a change made after the pop
+    // in the same handler (home from the share scene) means the uncovered
+    // scene is leaving, and its pictures need not come back.
+    _uncoverPending = true;
 }
 
 void Director::popToRootScene() {
@@ -224,7 +229,10 @@ void Director::popToRootScene() {
     }
     _sendCleanupToScene = true;
     _nextScene = _scenes.back();
-    beginUncover();
+    // Woken when the frame applies the change: a change made after the pop
+    // in the same handler (home from the share scene) means the uncovered
+    // scene is leaving, and its pictures need not come back.
+    _uncoverPending = true;
 }
 
 void Director::beginUncover() {
@@ -388,6 +396,10 @@ void Director::drawScene() {
     // its turn finishes loading there (see Texture2D). An uncovered scene
     // comes back on the frame after its last picture went up: the uploads
     // and the scene change do not share a frame.
+    if (_uncoverPending) {
+        _uncoverPending = false;
+        beginUncover();
+    }
     const bool uncoveredReady = !uncoveredPicturesLoading();
     _uploadSpent = _textureCache->uploadPendingTextures(TextureCache::kUploadPixelsPerFrame);
     {

@@ -134,6 +134,7 @@ private:
     bool _sceneLeft = false;
     // A pushed scene entered this frame: the covered scenes' pictures go.
     bool _giveUpCovered = false;
+    bool _uncoverPending = false;  // a pop to apply: its scene's pictures are woken then
     // A pop waits for the uncovered pictures queued up to this mark.
     bool _uncovering = false;
     uint64_t _uncoverMark = 0;

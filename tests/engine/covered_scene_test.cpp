@@ -146,6 +146,21 @@ TEST_F(CoveredScene, GivesUpItsOwnPicturesAndGetsThemBackBeforeItShowsAgain) {
     EXPECT_EQ(drawn(), beforePush);
 }
 
+TEST_F(CoveredScene, APopFollowedAtOnceByAnotherChangeBringsNothingBack) {
+    pushTop();
+    ASSERT_TRUE(texture(smallA)->hasGivenUpPixels());
+    // Home from the top scene: back to the covered one and on to another in
+    // one handler. The covered scene leaves; its pictures stay where they are.
+    const uint64_t loadsBefore = cache()->getStartedLoadCount();
+    director()->popScene();
+    director()->replaceScene(Scene::create());
+    env.frame();
+    EXPECT_FALSE(director()->isWaitingForUncoveredPictures());
+    EXPECT_EQ(cache()->getStartedLoadCount(), loadsBefore) << "no picture of the leaving scene is decoded again";
+    env.frame();
+    EXPECT_NE(director()->getRunningScene(), below);
+}
+
 TEST_F(CoveredScene, AGivenUpPictureDrawnEarlyLoadsOnTheSpot) {
     Scene* top = pushTop();
     Texture2D* a = texture(smallA);

@@ -1,6 +1,7 @@
 #include "renderer/TextureLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -29,6 +30,8 @@ std::condition_variable& doneSignal() {
 
 // What a worker makes of a file; written before `done`, read after it.
 struct TextureLoader::Decode {
+    // Its texture went away before a worker got to it: nothing to decode.
+    std::atomic<bool> dropped{false};
     bool done = false;  // under doneMutex()
     bool ok = false;
     bool opaque = false;
@@ -44,7 +47,7 @@ TextureLoader::~TextureLoader() {
 void TextureLoader::decodeFile(Decode& decode, const std::string& fullPath, bool packable) {
     RefPtr<Image> image(new Image());
     image->release();  // the RefPtr holds the only reference
-    bool ok = image->initWithImageFile(fullPath);
+    bool ok = !decode.dropped.load(std::memory_order_relaxed) && image->initWithImageFile(fullPath);
     if (ok) {
         Texture2D::premultiplyImage(*image);
         if (packable) decode.cell = TextureAtlas::prepare(*image);
@@ -229,7 +232,10 @@ void TextureLoader::finishAll() {
 
 void TextureLoader::forget(Texture2D* texture) {
     auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Entry& e) { return e.texture == texture; });
-    if (it != _queue.end()) _queue.erase(it);
+    if (it != _queue.end()) {
+        if (it->decode) it->decode->dropped.store(true, std::memory_order_relaxed);
+        _queue.erase(it);
+    }
     auto given = std::find_if(_givenUp.begin(), _givenUp.end(), [&](const Entry& e) { return e.texture == texture; });
     if (given != _givenUp.end()) _givenUp.erase(given);
     texture->_loader = nullptr;

@@ -167,13 +167,14 @@ void FavoriteManager::save(RenderTexture* texture, const std::function<void(bool
     }
 
     // In the background: a frame after the one that drew the drink its
-    // picture is read back, a frame later its thumbnail is drawn and read
-    // back (one piece a frame), and the writer's thread encodes and writes
-    // them. A frame after both writes have ended, the completion runs here
+    // thumbnail is drawn and read back, a frame later the picture itself
+    // (one piece a frame), and the drink's target is let go at once, before
+    // the writer's thread has grown its encoder's buffers for the picture.
+    // The writer's thread encodes and writes them. A frame after both writes have ended, the completion runs here
     // on the main thread.
     auto state = std::make_shared<BackgroundSave>();
     auto written = [state](bool ok) { state->finished(ok); };
-    // The drink stays drawable until its thumbnail is taken; only main-thread
+    // The drink stays drawable until its picture is read back; only main-thread
     // code below holds it.
     auto source = std::make_shared<RefPtr<RenderTexture>>(texture);
     reserved.insert(picturePath);  // until its files are written, no other save takes the name
@@ -183,11 +184,12 @@ void FavoriteManager::save(RenderTexture* texture, const std::function<void(bool
         [this, state, source, frames, written, picturePath, thumbnailPath, report, scheduler](float) {
             // Call 1 comes in the frame of the press itself.
             ++*frames;
-            if (*frames == 2 && (!*source || !(*source)->saveToFileAsync(picturePath, false, written)))
-                state->finished(false);
-            if (*frames == 3) {
+            if (*frames == 2) {
                 RenderTexture* small = *source ? drawThumbnail(source->get()) : nullptr;
                 if (!small || !small->saveToFileAsync(thumbnailPath, false, written)) state->finished(false);
+            }
+            if (*frames == 3) {
+                if (!*source || !(*source)->saveToFileAsync(picturePath, false, written)) state->finished(false);
                 *source = nullptr;
             }
             if (*frames < 3 || state->remaining > 0) return;

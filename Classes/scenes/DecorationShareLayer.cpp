@@ -368,6 +368,8 @@ void DecorationShareLayer::favoriteClicked(Ref*) {
     picture->beginWithClear(0, 0, 0, 0);
     containerLayer->visit(Director::getInstance()->getRenderer(), AffineTransform::IDENTITY, true);
     picture->end();
+    // The masked juice is in: the stencil is not needed for the read-backs.
+    picture->dropDepthStencil();
     FavoriteManager* favorites = FavoriteManager::getInstance();
     favorites->setThumbScale(0.3f);
     // Written behind the game; the notice comes a few frames later, if the

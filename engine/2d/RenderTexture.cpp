@@ -122,6 +122,19 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, u
 
 Texture2D* RenderTexture::getTexture() const { return _texture; }
 
+void RenderTexture::dropDepthStencil() {
+    if (!_depthStencil || _drawing) return;
+    const GLint previous = boundFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteRenderbuffers(1, &_depthStencil);
+    _depthStencil = 0;
+    g_depthStencilBytes -= static_cast<size_t>(_width) * _height * 4;
+    CHECK_GL_ERROR();
+}
+
 size_t RenderTexture::liveDepthStencilBytes() { return g_depthStencilBytes.load(); }
 
 void RenderTexture::begin() {

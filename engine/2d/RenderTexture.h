@@ -53,6 +53,10 @@ public:
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     bool hasDepthStencil() const { return _depthStencil != 0; }
+    // Frees the depth / stencil buffer once the draws that needed it are in
+    // (after end()): the colour stays, later draws go on without depth or
+    // stencil. Ignored while drawing.
+    void dropDepthStencil();
     // Bytes of every render texture's depth / stencil buffer that exists now
     // (the colour textures count in Texture2D::liveTextureBytes), for memory figures.
     static size_t liveDepthStencilBytes();

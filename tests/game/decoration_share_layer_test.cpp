@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/RenderTexture.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/Transition.h"
@@ -24,6 +25,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "platform/PictureWriter.h"
+#include "renderer/Texture2D.h"
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
 #include "support/CaseName.h"
@@ -77,8 +79,8 @@ protected:
         decoration->nextClicked(decoration->getNextBtn());
         game->advance((DecorationLayer::kFramesToLeave + 1) * frosttest::Headless::kFrame);
     }
-    // A favourite saved in the background: the picture read back a frame
-    // later, the thumbnail a frame after that, the notice once both are written.
+    // A favourite saved in the background: the thumbnail read back a frame
+    // later, the picture a frame after that, the notice once both are written.
     void finishFavourite() {
         for (int i = 0; i < 5; ++i) {
             game->frame();
@@ -321,6 +323,30 @@ TEST_F(ShareScene, AFavouriteTargetMadeAheadSavesThePictureATapMadeOneWould) {
     // Quiet again: the next target follows.
     game->advance((DecorationShareLayer::kQuietFramesBeforeTarget + 2) * frosttest::Headless::kFrame);
     EXPECT_TRUE(share()->hasFavoriteTargetReady());
+}
+
+// The favourite's frame-sized target gives up its depth / stencil once the
+// drink is drawn, and the target itself goes on the frame its picture is read
+// back: never alongside the writer's encoding of that picture.
+TEST_F(ShareScene, TheFavouriteTargetIsLetGoAsSoonAsItsPictureIsReadBack) {
+    game->advance((DecorationShareLayer::kQuietFramesBeforeTarget + 2) * frosttest::Headless::kFrame);
+    ASSERT_TRUE(share()->hasFavoriteTargetReady());
+    const Size real = DaxVisibleRect::getRealDesignSize();
+    const size_t frameBytes = size_t(real.width) * size_t(real.height) * 4;
+    const size_t thumbnailBytes = frameBytes / 9;  // scaled by 0.3 each way, rounded up
+    PictureWriter* writer = PictureWriter::getInstance();
+    writer->holdForTesting(true);  // what it is handed stays with it
+    const size_t depthBefore = RenderTexture::liveDepthStencilBytes();
+    tapNode(share()->getFavoriteBtn());
+    EXPECT_EQ(RenderTexture::liveDepthStencilBytes() + frameBytes, depthBefore) << "its stencil went after the draw";
+    const size_t texturesAfterTap = Texture2D::liveTextureBytes();
+    for (int i = 0; i < 4 && writer->heldBytes() < frameBytes; ++i) game->frame();
+    ASSERT_GE(writer->heldBytes(), frameBytes) << "the picture was read back";
+    EXPECT_LE(Texture2D::liveTextureBytes() + frameBytes, texturesAfterTap + thumbnailBytes)
+        << "the target went in the same frame";
+    writer->holdForTesting(false);
+    finishFavourite();
+    EXPECT_NE(share()->getFavoriteDialog(), nullptr) << "saved all the same";
 }
 
 TEST_F(ShareScene, AFavouriteThatCannotBeWrittenSaysSoAndShowsNoNotice) {

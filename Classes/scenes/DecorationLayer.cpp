@@ -505,7 +505,12 @@ void DecorationLayer::leaveStepByStep() {
         break;
     case 1: captureLayer(foodLayer, kFoodFile); break;
     case 2: DecorationShareLayer::readFoodAhead(shareAhead); break;  // in memory since the last frame
-    case 3: captureLayer(stickerLayer, kStickerFile); break;
+    case 3:
+        captureLayer(stickerLayer, kStickerFile);
+        // The last capture is with the writer: the target goes before the
+        // sticker picture is uploaded beside the other pictures made ahead.
+        captureTarget = nullptr;
+        break;
     case 4: DecorationShareLayer::readStickerAhead(shareAhead); break;
     default:
         unschedule(kLeaveKey);

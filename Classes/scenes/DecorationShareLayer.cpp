@@ -156,14 +156,17 @@ void DecorationShareLayer::makeFavoriteTargetWhenQuiet() {
     if (fingersDown > 0) quietFrames = 0;
     else ++quietFrames;
     if (favoriteTarget || quietFrames < kQuietFramesBeforeTarget) return;
-    favoriteTarget = newFavoriteTarget();
+    // Its depth / stencil comes with the tap: the scene need not hold one
+    // that only the favourite's draw uses.
+    favoriteTarget = newFavoriteTarget(false);
 }
 
-RenderTexture* DecorationShareLayer::newFavoriteTarget() {
-    // The frame's size, with the stencil the masked juice picture needs.
+RenderTexture* DecorationShareLayer::newFavoriteTarget(bool withStencil) {
+    // The frame's size; the masked juice picture needs the stencil.
     const Size real = DaxVisibleRect::getRealDesignSize();
     return RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height),
-                                 RenderTexture::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
+                                 RenderTexture::PixelFormat::RGBA8888,
+                                 withStencil ? RenderTexture::DEPTH24_STENCIL8 : 0);
 }
 
 RenderTexture* DecorationShareLayer::takeFavoriteTarget() {
@@ -174,12 +177,12 @@ RenderTexture* DecorationShareLayer::takeFavoriteTarget() {
     // Never drawn into: the same fresh, clear target the tap would make.
     // Handed on autoreleased, as a new one would be.
     if (ready && ready->getPixelsWide() == static_cast<int>(real.width) &&
-        ready->getPixelsHigh() == static_cast<int>(real.height)) {
+        ready->getPixelsHigh() == static_cast<int>(real.height) && ready->addDepthStencil()) {
         ready->retain();
         ready->autorelease();
         return ready.get();
     }
-    return newFavoriteTarget();
+    return newFavoriteTarget(true);
 }
 
 void DecorationShareLayer::onExit() {

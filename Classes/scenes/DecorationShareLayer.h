@@ -122,14 +122,15 @@ private:
     // The dialogs' pictures (the favourite's notice, the home question).
     PicturesAhead dialogPictures;
     // The next favourite's render target, made on a quiet frame before the
-    // tap (its texture and depth buffer, cleared by the driver, were the
-    // tap's costliest part); each favourite takes it and a new one follows.
+    // tap (its texture, cleared by the driver, was the tap's costliest
+    // part); the tap gives it the depth / stencil buffer, dropped again once
+    // the drink is drawn. Each favourite takes it and a new one follows.
     engine::RefPtr<engine::RenderTexture> favoriteTarget;
     int fingersDown = 0;
     int quietFrames = 0;
     void makeFavoriteTargetWhenQuiet();
     engine::RenderTexture* takeFavoriteTarget();
-    static engine::RenderTexture* newFavoriteTarget();
+    static engine::RenderTexture* newFavoriteTarget(bool withStencil);
     // False once the layer is gone: a favourite's notice arriving later is dropped.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -89,12 +89,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, u
             logWithTag(LogLevel::Warning, "rendertexture",
                        "RenderTexture: depth format 0x%04X not supported, using depth 24 / stencil 8",
                        depthStencilFormat);
-        glGenRenderbuffers(1, &_depthStencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-        g_depthStencilBytes += static_cast<size_t>(width) * height * 4;
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+        attachDepthStencil();
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -121,6 +116,37 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, u
 }
 
 Texture2D* RenderTexture::getTexture() const { return _texture; }
+
+void RenderTexture::attachDepthStencil() {
+    // With the target's framebuffer bound.
+    glGenRenderbuffers(1, &_depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, _width, _height);
+    g_depthStencilBytes += static_cast<size_t>(_width) * _height * 4;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+}
+
+bool RenderTexture::addDepthStencil() {
+    if (_depthStencil) return true;
+    if (_drawing || !_fbo) return false;
+    const GLint previous = boundFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    attachDepthStencil();
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logWithTag(LogLevel::Error, "rendertexture", "RenderTexture: no depth / stencil for %dx%d (0x%04X)", _width,
+                   _height, status);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        dropDepthStencil();
+        return false;
+    }
+    // A new buffer's content is undefined: the colour is left as it is.
+    clearNow(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 0, 0, 0, 0, 1, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    CHECK_GL_ERROR();
+    return true;
+}
 
 void RenderTexture::dropDepthStencil() {
     if (!_depthStencil || _drawing) return;

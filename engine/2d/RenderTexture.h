@@ -57,6 +57,10 @@ public:
     // (after end()): the colour stays, later draws go on without depth or
     // stencil. Ignored while drawing.
     void dropDepthStencil();
+    // Gives a target made without one a cleared depth / stencil buffer, for
+    // a target made ahead that needs it only while it is drawn into. False
+    // (with a log line) when the framebuffer cannot take it; ignored while drawing.
+    bool addDepthStencil();
     // Bytes of every render texture's depth / stencil buffer that exists now
     // (the colour textures count in Texture2D::liveTextureBytes), for memory figures.
     static size_t liveDepthStencilBytes();
@@ -104,6 +108,7 @@ protected:
 
 private:
     void queueClear(unsigned bits, float r, float g, float b, float a, float depth, int stencil);
+    void attachDepthStencil();
     void clearNow(unsigned bits, float r, float g, float b, float a, float depth, int stencil);
     // The picture's bottom-up rows into _readBuffer; false when there is no framebuffer.
     bool readPixels();

@@ -325,20 +325,22 @@ TEST_F(ShareScene, AFavouriteTargetMadeAheadSavesThePictureATapMadeOneWould) {
     EXPECT_TRUE(share()->hasFavoriteTargetReady());
 }
 
-// The favourite's frame-sized target gives up its depth / stencil once the
-// drink is drawn, and the target itself goes on the frame its picture is read
-// back: never alongside the writer's encoding of that picture.
+// The favourite's frame-sized target holds a depth / stencil buffer only for
+// the drink's draw (not while it waits, made ahead, nor once the drink is
+// in), and the target itself goes on the frame its picture is read back:
+// never alongside the writer's encoding of that picture.
 TEST_F(ShareScene, TheFavouriteTargetIsLetGoAsSoonAsItsPictureIsReadBack) {
+    const size_t depthBefore = RenderTexture::liveDepthStencilBytes();
     game->advance((DecorationShareLayer::kQuietFramesBeforeTarget + 2) * frosttest::Headless::kFrame);
     ASSERT_TRUE(share()->hasFavoriteTargetReady());
+    EXPECT_EQ(RenderTexture::liveDepthStencilBytes(), depthBefore) << "made ahead without one";
     const Size real = DaxVisibleRect::getRealDesignSize();
     const size_t frameBytes = size_t(real.width) * size_t(real.height) * 4;
     const size_t thumbnailBytes = frameBytes / 9;  // scaled by 0.3 each way, rounded up
     PictureWriter* writer = PictureWriter::getInstance();
     writer->holdForTesting(true);  // what it is handed stays with it
-    const size_t depthBefore = RenderTexture::liveDepthStencilBytes();
     tapNode(share()->getFavoriteBtn());
-    EXPECT_EQ(RenderTexture::liveDepthStencilBytes() + frameBytes, depthBefore) << "its stencil went after the draw";
+    EXPECT_EQ(RenderTexture::liveDepthStencilBytes(), depthBefore) << "the tap's went after the draw";
     const size_t texturesAfterTap = Texture2D::liveTextureBytes();
     for (int i = 0; i < 4 && writer->heldBytes() < frameBytes; ++i) game->frame();
     ASSERT_GE(writer->heldBytes(), frameBytes) << "the picture was read back";

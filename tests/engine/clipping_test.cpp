@@ -83,6 +83,39 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, ClippingThresholdTest,
                              ThresholdCase{"inverted 0.05", 0.05f, true, {true, true, false, false}}),
                          frosttest::CaseName{});
 
+// A target made without a stencil (made ahead, held cheaply) is given one
+// just for a masked draw: it clips as one made with it, and the buffer
+// dropped afterwards takes neither the picture nor its bytes with it.
+TEST_F(ClippingTest, AStencilAddedForADrawAndDroppedAfterClipsAndKeepsThePicture) {
+    Texture2D* mask = frosttest::paintedTexture("halves", 64, 32,
+                                                [](int x, int) { return Color4B(255, 255, 255, x < 32 ? 0 : 255); });
+    Sprite* stencil = Sprite::createWithTexture(mask);
+    stencil->setAnchorPoint(Vec2::ZERO);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.05f);
+    Sprite* content = Sprite::createWithTexture(solid("red", Color4B(255, 0, 0, 255)));
+    content->setAnchorPoint(Vec2::ZERO);
+    content->setScale(8, 4);
+    clip->addChild(content);
+
+    RenderTexture* rt = RenderTexture::create(64, 32);
+    ASSERT_NE(rt, nullptr);
+    const size_t before = RenderTexture::liveDepthStencilBytes();
+    ASSERT_TRUE(rt->addDepthStencil());
+    EXPECT_TRUE(rt->hasDepthStencil());
+    EXPECT_EQ(RenderTexture::liveDepthStencilBytes(), before + 64 * 32 * 4);
+    rt->beginWithClear(0, 0, 0, 0);
+    clip->visit(Director::getInstance()->getRenderer(), AffineTransform::IDENTITY, true);
+    rt->end();
+    rt->dropDepthStencil();
+    EXPECT_FALSE(rt->hasDepthStencil());
+    EXPECT_EQ(RenderTexture::liveDepthStencilBytes(), before);
+    RefPtr<Image> img(rt->newImage());
+    img->release();
+    EXPECT_TRUE(colorNear(pixel(*img, 8, 16), Color4B(0, 0, 0, 0), 0)) << describe(pixel(*img, 8, 16));
+    EXPECT_TRUE(colorNear(pixel(*img, 56, 16), Color4B(255, 0, 0, 255), 0)) << describe(pixel(*img, 56, 16));
+}
+
 TEST_F(ClippingTest, StencilSpritesGetTheirProgramBackAfterThePass) {
     Sprite* stencil = Sprite::createWithTexture(solid("white", Color4B::WHITE));
     Sprite* inner = Sprite::createWithTexture(solid("white", Color4B::WHITE));

@@ -26,6 +26,7 @@
 #include "renderer/TextureCache.h"
 #include "scenes/DecorationLayer.h"
 #include "support/CaseName.h"
+#include "support/DrinkPictures.h"
 #include "support/GameHarness.h"
 #include "ui/ControlButton.h"
 #include "ui/MenuItem.h"
@@ -42,12 +43,7 @@ namespace {
 std::string writable(const std::string& name) { return FileUtils::getInstance()->getWritablePath() + name; }
 
 // A stand-in for the juice scene's picture: the plain slush.
-void writeJuice() {
-    RefPtr<Image> img(new Image());
-    img->release();
-    ASSERT_TRUE(img->initWithImageFile("pickjuice/yeti.png"));
-    ASSERT_TRUE(img->saveToFile(writable("MyJuice.png"), false));
-}
+void writeJuice() { ASSERT_TRUE(frosttest::writeFullCupPicture()); }
 
 RefPtr<Image> readFile(const std::string& path) {
     RefPtr<Image> img(new Image());

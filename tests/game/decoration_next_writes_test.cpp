@@ -25,6 +25,7 @@
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
 #include "support/CaseName.h"
+#include "support/DrinkPictures.h"
 #include "support/GameHarness.h"
 #include "ui/ControlButton.h"
 #include "widgets/FillMaterialModel.h"
@@ -55,10 +56,7 @@ protected:
 
     void SetUp() override {
         game->frame();
-        RefPtr<Image> juice(new Image());
-        juice->release();
-        ASSERT_TRUE(juice->initWithImageFile("pickjuice/yeti.png"));
-        ASSERT_TRUE(juice->saveToFile(writable("MyJuice.png"), false));
+        ASSERT_TRUE(frosttest::writeFullCupPicture());
         screen = DaxVisibleRect::getRealDesignSize();
         // The previous drink's pictures: red over the whole screen.
         writeSolid("MyFood.png", kRed);

@@ -29,6 +29,7 @@
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
 #include "support/CaseName.h"
+#include "support/DrinkPictures.h"
 #include "support/GameHarness.h"
 #include "support/StandInHost.h"
 #include "ui/ControlButton.h"
@@ -51,10 +52,7 @@ protected:
     void SetUp() override {
         game->frame();
         host = std::make_unique<frosttest::StandInHost>(game->dir().file(""));
-        RefPtr<Image> juice(new Image());
-        juice->release();
-        ASSERT_TRUE(juice->initWithImageFile("pickjuice/yeti.png"));
-        ASSERT_TRUE(juice->saveToFile(FileUtils::getInstance()->getWritablePath() + "MyJuice.png", false));
+        ASSERT_TRUE(frosttest::writeFullCupPicture());
 
         GameController::getInstance()->enterDecorationScene();
         game->advance(2.5f);

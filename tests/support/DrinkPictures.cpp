@@ -6,6 +6,7 @@
 #include "2d/RenderTexture.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "platform/FileUtils.h"
 #include "platform/Image.h"
 
 using namespace engine;
@@ -50,6 +51,13 @@ void placeFavorite(const std::string& pictureDir, const std::string& name, int w
     std::filesystem::create_directories(pictureDir + "/thumbnail");
     writeTwoTone(pictureDir + "/" + name, width, height);
     writeTwoTone(pictureDir + "/thumbnail/" + name, int(width * 0.3f), int(height * 0.3f));
+}
+
+bool writeFullCupPicture() {
+    RefPtr<Image> juice(new Image());
+    juice->release();
+    return juice->initWithImageFile("pickjuice/yeti.png") &&
+           juice->saveToFile(FileUtils::getInstance()->getWritablePath() + "MyJuice.png", false);
 }
 
 }  // namespace frosttest

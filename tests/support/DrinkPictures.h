@@ -17,4 +17,9 @@ engine::RenderTexture* twoToneDrink(int width = 640, int height = 960);
 // (0.3 of it), creating the folders.
 void placeFavorite(const std::string& pictureDir, const std::string& name, int width = 640, int height = 960);
 
+// The full cup's picture the juice scene leaves for the scenes after it
+// (MyJuice.png in the writable folder), from a picture of the content pack.
+// False when it cannot be read or written.
+bool writeFullCupPicture();
+
 }  // namespace frosttest

@@ -184,8 +184,7 @@ void Director::replaceScene(Scene* scene) {
         }
         if (_nextScene != _runningScene) _nextScene->cleanup();
     }
-    _uncoverPending = false;
-    endUncoverWait();
+    cancelUncover();
     scene->retain();
     _scenes.back()->release();
     _scenes.back() = scene;
@@ -195,8 +194,7 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::pushScene(Scene* scene) {
     if (!scene) return;
-    _uncoverPending = false;
-    endUncoverWait();
+    cancelUncover();
     _sendCleanupToScene = false;
     scene->retain();
     _scenes.push_back(scene);
@@ -211,12 +209,7 @@ void Director::popScene() {
         end();
         return;
     }
-    _sendCleanupToScene = true;
-    _nextScene = _scenes.back();
-    // Woken when the frame applies the change: a change made after the pop
-    // in the same handler (home from the share scene) means the uncovered
-    // scene is leaving, and its pictures need not come back.
-    _uncoverPending = true;
+    uncoverTop();
 }
 
 void Director::popToRootScene() {
@@ -227,12 +220,21 @@ void Director::popToRootScene() {
         if (s != _runningScene) s->cleanup();
         s->release();
     }
+    uncoverTop();
+}
+
+void Director::uncoverTop() {
     _sendCleanupToScene = true;
     _nextScene = _scenes.back();
     // Woken when the frame applies the change: a change made after the pop
     // in the same handler (home from the share scene) means the uncovered
     // scene is leaving, and its pictures need not come back.
     _uncoverPending = true;
+}
+
+void Director::cancelUncover() {
+    _uncoverPending = false;
+    endUncoverWait();
 }
 
 void Director::beginUncover() {

@@ -112,6 +112,10 @@ private:
     void purge();
     // The pictures of the scenes beneath the running one (see getTopScene).
     void giveUpCoveredPictures();
+    // A pop: the scene now on top of the stack comes back (see beginUncover).
+    void uncoverTop();
+    // Another change replaces a pop not applied yet, or the wait for one.
+    void cancelUncover();
     // A pop: the uncovered scene's pictures load; the change waits for them.
     void beginUncover();
     void endUncoverWait();

@@ -95,11 +95,11 @@ Texture2D* TextureCache::upload(const Image& image, const std::string& key) {
     return tex;
 }
 
-Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
-    if (!image) return nullptr;
+template <typename Init>
+Texture2D* TextureCache::addOwn(const std::string& key, Init init) {
     if (auto it = _textures.find(key); it != _textures.end()) return it->second;
     auto* tex = new Texture2D();
-    if (!tex->initWithImage(image)) {
+    if (!init(tex)) {
         tex->release();
         return nullptr;
     }
@@ -108,17 +108,14 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     return tex;
 }
 
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image) return nullptr;
+    return addOwn(key, [image](Texture2D* tex) { return tex->initWithImage(image); });
+}
+
 Texture2D* TextureCache::addPixels(const void* rgba, int width, int height, bool opaque, const std::string& key) {
     if (!rgba) return nullptr;
-    if (auto it = _textures.find(key); it != _textures.end()) return it->second;
-    auto* tex = new Texture2D();
-    if (!tex->initWithPixels(rgba, width, height, opaque)) {
-        tex->release();
-        return nullptr;
-    }
-    tex->setPath(key);
-    _textures[key] = tex;
-    return tex;
+    return addOwn(key, [&](Texture2D* tex) { return tex->initWithPixels(rgba, width, height, opaque); });
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

@@ -140,6 +140,10 @@ private:
     std::string keyFor(const std::string& path) const;
     // Packs or uploads a decoded picture and caches it under `key`.
     Texture2D* upload(const Image& image, const std::string& key);
+    // The cached texture of `key`, else a texture of its own that `init`
+    // fills (null, and nothing cached, when it fails).
+    template <typename Init>
+    Texture2D* addOwn(const std::string& key, Init init);  // used in TextureCache.cpp only
     // Whether a texture of a file can give up its pixels and load them again.
     bool canGiveUp(const Texture2D* texture) const;
     std::unordered_map<std::string, Texture2D*> _textures;  // retained

@@ -108,7 +108,7 @@ uint64_t TextureLoader::wake(const std::vector<Texture2D*>& textures) {
             continue;
         }
         Entry e = std::move(*it);
-        it = _givenUp.erase(it);
+        it = _givenUp.erase(it);  // a deque's erase leaves no other iterator valid
         e.texture->_givenUp = false;
         queue(std::move(e));
         mark = _lastMark;
@@ -118,11 +118,14 @@ uint64_t TextureLoader::wake(const std::vector<Texture2D*>& textures) {
 
 void TextureLoader::wake(Texture2D* texture) {
     auto it = std::find_if(_givenUp.begin(), _givenUp.end(), [&](const Entry& e) { return e.texture == texture; });
-    if (it == _givenUp.end()) return;
+    if (it != _givenUp.end()) queue(takeGivenUp(it));
+}
+
+TextureLoader::Entry TextureLoader::takeGivenUp(std::deque<Entry>::iterator it) {
     Entry e = std::move(*it);
     _givenUp.erase(it);
-    texture->_givenUp = false;
-    queue(std::move(e));
+    e.texture->_givenUp = false;
+    return e;
 }
 
 bool TextureLoader::isDone(const Decode& decode) {
@@ -207,9 +210,7 @@ void TextureLoader::finish(Texture2D* texture) {
     auto given = std::find_if(_givenUp.begin(), _givenUp.end(), [&](const Entry& e) { return e.texture == texture; });
     if (given != _givenUp.end()) {
         // Needed before it was woken: decoded here and now.
-        Entry e = std::move(*given);
-        _givenUp.erase(given);
-        texture->_givenUp = false;
+        Entry e = takeGivenUp(given);
         e.decode = std::make_shared<Decode>();
         decodeFile(*e.decode, e.path, e.packable);
         complete(std::move(e));

@@ -95,6 +95,8 @@ private:
     // picture needed at once).
     static void decodeFile(Decode& decode, const std::string& fullPath, bool packable);
     void queue(Entry entry);
+    // Takes a given-up picture's entry off that list (it is no longer given up).
+    Entry takeGivenUp(std::deque<Entry>::iterator it);
     // Uploads a decoded entry taken off the queue.
     void complete(Entry e);
     static void waitFor(const Decode& decode);

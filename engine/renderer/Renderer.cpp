@@ -553,6 +553,8 @@ void Renderer::mergeMovableDraws(std::vector<Command>& commands) {
     _quads.swap(_mergedQuads);
 }
 
+uint64_t Renderer::s_completedRenders = 0;
+
 void Renderer::render() {
     if (_rendering) return;  // a custom command asked for a flush: already flushing
     _rendering = true;
@@ -609,6 +611,7 @@ void Renderer::render() {
     if (_appliedClipKind == AppliedClip::RECT) glDisable(GL_SCISSOR_TEST);
     _appliedClipKind = AppliedClip::UNKNOWN;
     _rendering = false;
+    ++s_completedRenders;
 }
 
 void Renderer::drawNow(const V3F_C4B_T2F_Quad* quads, size_t count, Texture2D* texture, GLProgramState* state,

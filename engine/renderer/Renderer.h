@@ -52,6 +52,9 @@ public:
 
     // Executes everything queued so far (also used mid-frame to "render now").
     void render();
+    // How many times the queue has been emptied so far: a draw queued
+    // before it has run once the count has gone past its value then.
+    static uint64_t completedRenders() { return s_completedRenders; }
     void clear(const Color4F& color, bool depth = true, bool stencil = true);
 
     // Render target state used by the queued draws; pushed by render textures.
@@ -188,6 +191,7 @@ private:
     // the driver finished reading frames ago, so it neither waits nor
     // allocates a fresh store each frame.
     static constexpr int kVertexBuffers = 3;
+    static uint64_t s_completedRenders;
     unsigned _vbos[kVertexBuffers] = {};
     size_t _vboCapacity[kVertexBuffers] = {};
     int _nextVbo = 0;

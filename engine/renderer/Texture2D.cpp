@@ -9,6 +9,7 @@
 #include "base/WorkCounters.h"
 #include "platform/Image.h"
 #include "renderer/GL.h"
+#include "renderer/TextureAtlas.h"
 #include "renderer/TextureLoader.h"
 #include "renderer/TextureStoragePool.h"
 
@@ -60,9 +61,24 @@ void Texture2D::setOwnBytes(size_t bytes) {
 
 Texture2D::~Texture2D() {
     if (_loader) _loader->forget(this);
-    if (_page) _page->release();
+    if (_page) leavePage();
     else releaseOwnStorage();
     setOwnBytes(0);
+}
+
+void Texture2D::leavePage() {
+    if (!_page) return;
+    if (_ownsCell && _page->_atlas) {
+        // The cell: the stored part (all of the picture unless trimmed) and its border.
+        const int sx = _trimmed ? _storedX : 0, sy = _trimmed ? _storedY : 0;
+        const int sw = _trimmed ? _storedW : _width, sh = _trimmed ? _storedH : _height;
+        constexpr int b = TextureAtlas::kBorder;
+        _page->_atlas->cellLeft(_page, static_cast<int>(_offsetX) + sx - b, static_cast<int>(_offsetY) + sy - b,
+                                sw + 2 * b, sh + 2 * b);
+    }
+    _ownsCell = false;
+    _page->release();
+    _page = nullptr;
 }
 
 void Texture2D::releaseOwnStorage() {
@@ -112,7 +128,9 @@ bool Texture2D::initAsRegion(Texture2D* page, int x, int y, int width, int heigh
 void Texture2D::moveToAtlasPage(Texture2D* page, int x, int y) {
     if (!_page || !page || page == _page) return;
     page->retain();
-    _page->release();
+    const bool ownsCell = _ownsCell;
+    leavePage();
+    _ownsCell = ownsCell;
     _page = page;
     _name = page->getName();
     _offsetX = static_cast<float>(x);
@@ -171,13 +189,11 @@ void Texture2D::detachFromAtlas() {
     } else {
         px.swap(stored);
     }
-    Texture2D* page = _page;
-    _page = nullptr;
+    leavePage();
     _name = 0;
     _offsetX = _offsetY = 0;
     _trimmed = false;
     initWithData(px.data(), _width, _height, true);
-    page->release();
     ++_placement;
 }
 
@@ -210,8 +226,7 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
 bool Texture2D::uploadPixels(const void* rgba, int width, int height, bool premultiplied, const bool* opaque) {
     if (width <= 0 || height <= 0) return false;
     if (_page) {  // new pixels of its own: leave the page
-        _page->release();
-        _page = nullptr;
+        leavePage();
         _name = 0;
         _offsetX = _offsetY = 0;
         _trimmed = false;

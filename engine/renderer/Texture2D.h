@@ -15,6 +15,7 @@
 namespace engine {
 
 class Image;
+class TextureAtlas;
 class TextureLoader;
 
 class Texture2D : public Ref {
@@ -131,6 +132,8 @@ private:
     // Lets go of the GL storage but keeps the GL name (packed pictures keep
     // their page's name in theirs): a 1x1 image in its place.
     void releaseStorage();
+    // A packed picture leaves its page (the page's atlas gets its cell back).
+    void leavePage();
     // initWithData's work; `opaque`: what is known of the pixels' opacity (null: scan them).
     bool uploadPixels(const void* rgba, int width, int height, bool premultiplied, const bool* opaque);
     // Counts this texture's own GL storage into liveTextureBytes.
@@ -148,6 +151,11 @@ private:
     TextureLoader* _loader = nullptr;  // while pending: who loads it
     int _width = 0, _height = 0;
     Texture2D* _page = nullptr;  // retained; the GL name is the page's
+    // Of a page: the atlas that keeps it (null once it lets go). Of a packed
+    // picture: whether its cell is its own to give back (companion copies
+    // share a block).
+    TextureAtlas* _atlas = nullptr;
+    bool _ownsCell = false;
     float _offsetX = 0, _offsetY = 0, _glWidth = 1, _glHeight = 1;
     bool _trimmed = false;
     int _storedX = 0, _storedY = 0, _storedW = 0, _storedH = 0;

@@ -10,6 +10,7 @@
 #include "base/WorkCounters.h"
 #include "platform/Image.h"
 #include "renderer/GL.h"
+#include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ namespace engine {
 TextureAtlas::~TextureAtlas() {
     for (Page& p : _pages) {
         releaseCopies(p);
+        p.texture->_atlas = nullptr;  // pictures that outlive the atlas keep their cells
         p.texture->release();
     }
     for (Texture2D* c : _companions) c->release();
@@ -30,14 +32,33 @@ bool TextureAtlas::accepts(int width, int height) {
            static_cast<long>(cellW) * cellH <= static_cast<long>(kPageSize) * kPageSize / 8;
 }
 
+bool TextureAtlas::hasRoom(const Shelf& shelf, int w) {
+    return shelf.x + w <= kPageSize ||
+           std::any_of(shelf.free.begin(), shelf.free.end(), [w](const Span& f) { return f.w >= w; });
+}
+
+int TextureAtlas::putOnShelf(Shelf& shelf, int w) {
+    // Where a picture that went left room, else at the shelf's end.
+    for (auto f = shelf.free.begin(); f != shelf.free.end(); ++f)
+        if (f->w >= w) {
+            const int x = f->x;
+            f->x += w;
+            f->w -= w;
+            if (f->w == 0) shelf.free.erase(f);
+            return x;
+        }
+    const int x = shelf.x;
+    shelf.x += w;
+    return x;
+}
+
 bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
     // Shelves: rows of cells; a cell goes on the first shelf tall enough
     // that it does not waste more than a third of, else on a new shelf.
     for (Shelf& s : page.shelves)
-        if (h <= s.height && h * 3 >= s.height * 2 && s.x + w <= kPageSize) {
-            x = s.x;
+        if (h <= s.height && h * 3 >= s.height * 2 && hasRoom(s, w)) {
+            x = putOnShelf(s, w);
             y = s.y;
-            s.x += w;
             return true;
         }
     if (page.nextY + h > kPageSize) {
@@ -45,21 +66,77 @@ bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
         // of its height it leaves empty, rather than a new page.
         Shelf* best = nullptr;
         for (Shelf& s : page.shelves)
-            if (h <= s.height && s.x + w <= kPageSize && (!best || s.height < best->height)) best = &s;
+            if (h <= s.height && hasRoom(s, w) && (!best || s.height < best->height)) best = &s;
         if (!best) return false;
-        x = best->x;
+        x = putOnShelf(*best, w);
         y = best->y;
-        best->x += w;
         return true;
     }
-    page.shelves.push_back({page.nextY, h, w});
+    page.shelves.push_back({page.nextY, h, w, {}});
     x = 0;
     y = page.nextY;
     page.nextY += h;
     return true;
 }
 
+void TextureAtlas::cellLeft(const Texture2D* page, int x, int y, int w, int h) {
+    // Draws queued before the picture left may still read the cell (by the
+    // page and their coordinates): it takes other pictures once they ran.
+    if (find(page)) _leftCells.push_back({page, x, y, w, h, Renderer::completedRenders()});
+}
+
+void TextureAtlas::takeBackLeftCells() {
+    const uint64_t renders = Renderer::completedRenders();
+    auto ran = [renders](const LeftCell& c) { return c.renders < renders; };
+    for (const LeftCell& c : _leftCells)
+        if (ran(c)) freeCell(c.page, c.x, c.y, c.w, c.h);
+    _leftCells.erase(std::remove_if(_leftCells.begin(), _leftCells.end(), ran), _leftCells.end());
+}
+
+void TextureAtlas::freeCell(const Texture2D* pageTexture, int x, int y, int w, int h) {
+    Page* page = find(pageTexture);
+    if (!page) return;
+    auto shelf = std::find_if(page->shelves.begin(), page->shelves.end(),
+                              [&](const Shelf& s) { return s.y == y && h <= s.height && x + w <= s.x; });
+    if (shelf == page->shelves.end()) return;
+    // The shelf's free spans stay in order and apart: the cell joins its
+    // neighbours, and room at the shelf's end goes back to the shelf.
+    std::vector<Span>& free = shelf->free;
+    auto it = std::lower_bound(free.begin(), free.end(), x, [](const Span& f, int at) { return f.x < at; });
+    it = free.insert(it, Span{x, w});
+    if (it + 1 != free.end() && it->x + it->w == (it + 1)->x) {
+        it->w += (it + 1)->w;
+        free.erase(it + 1);
+    }
+    if (it != free.begin() && (it - 1)->x + (it - 1)->w == it->x) {
+        (it - 1)->w += it->w;
+        free.erase(it);
+    }
+    if (!free.empty() && free.back().x + free.back().w == shelf->x) {
+        shelf->x = free.back().x;
+        free.pop_back();
+    }
+    // Empty shelves at the bottom give their rows back.
+    while (!page->shelves.empty() && page->shelves.back().x == 0) {
+        page->nextY = page->shelves.back().y;
+        page->shelves.pop_back();
+    }
+}
+
+TextureAtlas::Page* TextureAtlas::placeInScenePage(int w, int h, int& x, int& y) {
+    takeBackLeftCells();
+    // Room that pictures of this scene left on its earlier pages, before a
+    // new page opens (the newest first, as it is the most likely to batch).
+    if (!_pages.empty() && !_pages.back().givenUp && place(_pages.back(), w, h, x, y)) return &_pages.back();
+    for (size_t i = _pages.size(); i-- > 1;) {
+        Page& page = _pages[i - 1];
+        if (!page.older && !page.givenUp && place(page, w, h, x, y)) return &page;
+    }
+    return placeInNewestPage(w, h, x, y);
+}
+
 TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y) {
+    takeBackLeftCells();
     if (!_pages.empty() && !_pages.back().givenUp && place(_pages.back(), w, h, x, y)) return &_pages.back();
     auto* tex = new Texture2D();
     if (!tex->initWithData(nullptr, kPageSize, kPageSize, true)) {
@@ -67,6 +144,7 @@ TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y
         return nullptr;
     }
     tex->setPath("atlas page");
+    tex->_atlas = this;
     _pages.push_back(Page{tex, {}, 0, {}});
     addCompanionCopies(_pages.back());
     if (!place(_pages.back(), w, h, x, y)) return nullptr;
@@ -117,8 +195,13 @@ void TextureAtlas::compact(const std::vector<Texture2D*>& pictures) {
     compactSome(pictures, std::numeric_limits<int>::max());
 }
 
+void TextureAtlas::beginScene() {
+    for (Page& p : _pages) p.older = true;
+}
+
 void TextureAtlas::beginCompaction() {
     purgeEmptyPages();
+    beginScene();  // a scene has left: the pages so far belong to earlier scenes
     // The pages older than the newest: moving may add pages at the end, and
     // those (and the newest) only take pictures.
     _compacting.clear();
@@ -332,12 +415,13 @@ bool TextureAtlas::place(const Cell& cell, Texture2D* into) {
     // together share pages and batch, and those pages go with the scene
     // (older pages keep their room for nobody rather than mixing scenes).
     int x = 0, y = 0;
-    Page* page = placeInNewestPage(cellW, cellH, x, y);
+    Page* page = placeInScenePage(cellW, cellH, x, y);
     if (!page) return false;
     page->texture->updateWithData(cell.pixels.data(), x, y, cellW, cellH);
     into->initAsTrimmedRegion(page->texture, x + kBorder, y + kBorder, cell.width, cell.height,
                               Rect(static_cast<float>(cell.storedX), static_cast<float>(cell.storedY),
                                    static_cast<float>(cell.storedW), static_cast<float>(cell.storedH)));
+    into->_ownsCell = true;  // its cell comes back when it leaves the page
     return true;
 }
 
@@ -410,6 +494,11 @@ void TextureAtlas::purgeEmptyPages() {
     for (auto it = _pages.begin(); it != _pages.end();) {
         if (!isUsed(*it)) {
             releaseCopies(*it);
+            const Texture2D* gone = it->texture;
+            _leftCells.erase(std::remove_if(_leftCells.begin(), _leftCells.end(),
+                                            [gone](const LeftCell& c) { return c.page == gone; }),
+                             _leftCells.end());
+            it->texture->_atlas = nullptr;
             it->texture->release();
             it = _pages.erase(it);
         } else {

@@ -46,6 +46,10 @@ public:
     bool needsNewPage(int cellW, int cellH) const;
     // Releases pages that no picture uses any more.
     void purgeEmptyPages();
+    // A scene comes (replacing one or over one): pictures loaded from now
+    // on go into the newest page and the pages it opens, not into room left
+    // on the pages before (they go, or give up their pixels, with their scene).
+    void beginScene();
     // Pages fill up over several scenes and keep whatever pictures of the
     // earlier ones are still alive (the shared buttons, the coin counter), so
     // a page can stay for a few small pictures. `pictures` are all the live
@@ -75,6 +79,11 @@ public:
     // The copies of the companions a page holds.
     std::vector<Texture2D*> getCopiesOn(const Texture2D* page) const;
 
+    // A packed picture left the page (went, moved, got a texture of its
+    // own): its cell (x, y, w x h, border included) takes other pictures
+    // once the draws queued meanwhile have run.
+    void cellLeft(const Texture2D* page, int x, int y, int w, int h);
+
     // A page whose pictures have all given up their pixels (see
     // TextureLoader::giveUp) lets go of its GL storage; it takes no new
     // pictures and moves none until one of them comes back.
@@ -86,8 +95,12 @@ public:
     bool restoreCell(const Cell& cell, Texture2D* picture);
 
 private:
+    struct Span {
+        int x, w;
+    };
     struct Shelf {
-        int y, height, x;
+        int y, height, x;        // x: where its room at the end begins
+        std::vector<Span> free;  // room left by pictures that went, in order, none touching
     };
     struct Copy {
         Texture2D* of;    // the companion (held in _companions while set)
@@ -99,10 +112,26 @@ private:
         int nextY = 0;
         std::vector<Copy> copies;
         bool givenUp = false;
+        bool older = false;  // opened before the last scene change (see beginCompaction)
     };
     Page* find(const Texture2D* page);
     // Finds room for a w x h cell (border included) in a page.
     static bool place(Page& page, int w, int h, int& x, int& y);
+    struct LeftCell {
+        const Texture2D* page;  // weak: those of a page that goes are dropped
+        int x, y, w, h;
+        uint64_t renders;  // Renderer::completedRenders() when it left
+    };
+    // The left cells whose draws have run go back to their shelves.
+    void takeBackLeftCells();
+    void freeCell(const Texture2D* page, int x, int y, int w, int h);
+    static bool hasRoom(const Shelf& shelf, int w);
+    // Takes room for a cell w wide on a shelf with room; its x.
+    static int putOnShelf(Shelf& shelf, int w);
+    // Room for a new picture's cell: in the newest page, else where the
+    // current scene's pictures left room on its other pages, else in a new
+    // page; null when no page can be made.
+    Page* placeInScenePage(int w, int h, int& x, int& y);
     // Room for a cell in the newest page, or in a new one when it is full;
     // null when no page can be made.
     Page* placeInNewestPage(int w, int h, int& x, int& y);
@@ -120,6 +149,7 @@ private:
     std::vector<Page> _pages;
     std::vector<const Texture2D*> _compacting;  // pages still to compact (weak: checked against _pages)
     std::vector<Texture2D*> _companions;        // retained
+    std::vector<LeftCell> _leftCells;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,80 @@ TEST_F(TextureAtlasTest, APictureTooTallForANewShelfGoesBesideTallerOnesInsteadO
     for (size_t i = 0; i < own.size(); ++i) worst = std::max(worst, std::abs(own[i] - packed[i]));
     EXPECT_LE(worst, 2) << "its neighbours on the shelf show at its edges";
     cache()->setAtlasEnabled(true);
+}
+
+TEST_F(TextureAtlasTest, TheRoomOfPicturesThatWentIsTakenAgainAndPagesDoNotPileUp) {
+    auto load = [&](const std::string& name, int w, int h, uint8_t shade) {
+        writePicture(name, w, h, [shade](int x, int y) { return Color4B(shade, uint8_t(x), uint8_t(y), 255); });
+        return RefPtr<Texture2D>(cache()->addImage(env.dir().file(name)));
+    };
+    // A scene that keeps a few pictures and swaps the rest, as a list does
+    // when another of its pages is shown: eight rounds of nine new 200 x 200
+    // pictures, each round's going before the next comes.
+    RefPtr<Texture2D> kept = load("kept.png", 200, 100, 10);
+    Texture2D* page = kept->getAtlasPage();
+    ASSERT_NE(page, nullptr);
+    for (int round = 0; round < 8; ++round) {
+        std::vector<RefPtr<Texture2D>> shown;
+        for (int i = 0; i < 9; ++i)
+            shown.push_back(load("round" + std::to_string(round) + "-" + std::to_string(i) + ".png", 200, 200,
+                                 uint8_t(20 + round * 20 + i)));
+        EXPECT_EQ(shown.back()->getAtlasPage(), page) << "round " << round;
+        shown.clear();
+        for (int i = 0; i < 9; ++i)
+            cache()->removeUnusedTextureForKey(
+                env.dir().file("round" + std::to_string(round) + "-" + std::to_string(i) + ".png"));
+        env.frame();
+    }
+    EXPECT_EQ(cache()->getAtlas().getPageCount(), 1u) << "each round's pictures take the room of the round before";
+
+    // Once a frame has drawn, the next picture of a gone one's size takes its very place.
+    RefPtr<Texture2D> anchor = load("anchor.png", 50, 50, 40);  // keeps the page
+    const int keptX = kept->getAtlasX(), keptY = kept->getAtlasY();
+    kept = nullptr;
+    cache()->removeUnusedTextureForKey(env.dir().file("kept.png"));
+    env.frame();
+    RefPtr<Texture2D> next = load("next.png", 200, 100, 30);
+    EXPECT_EQ(next->getAtlasPage(), page);
+    EXPECT_EQ(next->getAtlasX(), keptX);
+    EXPECT_EQ(next->getAtlasY(), keptY);
+}
+
+// A draw queued before its picture left the page (a texture of its own, a
+// move) reads the page by its GL name and its old coordinates when the
+// queue runs: the cell must still hold the picture then.
+TEST_F(TextureAtlasTest, ADrawQueuedBeforeItsPictureLeftThePageStillDrawsThatPicture) {
+    writePicture("drawn.png", 60, 60, [](int x, int y) { return Color4B(uint8_t(x * 4), 200, uint8_t(y * 4), 255); });
+    writePicture("same-size.png", 60, 60, [](int, int) { return Color4B(255, 0, 0, 255); });
+    const std::string drawn = env.dir().file("drawn.png");
+    auto drawInto = [&](RenderTexture* rt, const std::function<void()>& meanwhile) {
+        Sprite* s = Sprite::create(drawn);
+        s->setPosition(40, 40);
+        rt->beginWithClear(0, 0, 0, 0);
+        s->visit(Director::getInstance()->getRenderer(), AffineTransform::IDENTITY, true);
+        meanwhile();
+        rt->end();
+        std::vector<uint8_t> px(80 * 80 * 4);
+        EXPECT_TRUE(rt->readPixelsInto(px.data()));
+        return px;
+    };
+    RefPtr<RenderTexture> reference(RenderTexture::create(80, 80));
+    const std::vector<uint8_t> want = drawInto(reference.get(), [] {});
+
+    RefPtr<RenderTexture> target(RenderTexture::create(80, 80));
+    RefPtr<Texture2D> loaded;
+    const std::vector<uint8_t> got = drawInto(target.get(), [&] {
+        Texture2D* picture = cache()->getTextureForKey(drawn);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->getAtlasPage(), nullptr);
+        picture->setAliasTexParameters();  // a texture of its own: its cell leaves the page
+        ASSERT_EQ(picture->getAtlasPage(), nullptr);
+        loaded = cache()->addImage(env.dir().file("same-size.png"));  // a picture of its size comes meanwhile
+    });
+    ASSERT_EQ(got.size(), want.size());
+    int worst = 0;
+    for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - want[i]));
+    EXPECT_LE(worst, 2);
 }
 
 TEST_F(TextureAtlasTest, NearestFilteringOrASamplerGivesThePictureATextureOfItsOwn) {

@@ -232,7 +232,7 @@ bool TextureAtlas::compactSome(const std::vector<Texture2D*>& pictures, int maxM
             // own while nobody else draws them).
             const bool copiesUnused = std::all_of(it->copies.begin(), it->copies.end(),
                                                   [](const Copy& c) { return c.copy->getReferenceCount() == 1; });
-            done = onPage.empty() || used * 3 > kPageArea || !copiesUnused ||
+            done = onPage.empty() || used * 2 > kPageArea || !copiesUnused ||
                    static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1 + it->copies.size();
         }
         for (size_t i = 0; !done && i < onPage.size(); ++i) {

@@ -53,9 +53,10 @@ public:
     // Pages fill up over several scenes and keep whatever pictures of the
     // earlier ones are still alive (the shared buttons, the coin counter), so
     // a page can stay for a few small pictures. `pictures` are all the live
-    // packed pictures (the cache's): those of older pages that are less than
-    // a third full move into the newest page and the emptied pages go. A
-    // page that someone outside `pictures` still uses stays as it is.
+    // packed pictures (the cache's): those of older pages that are at most
+    // half full move into the newest page (which takes them in the room its
+    // pictures left) and the emptied pages go. A page that someone outside
+    // `pictures` still uses stays as it is.
     void compact(const std::vector<Texture2D*>& pictures);
     // compact() spread over frames: beginCompaction() notes the pages it
     // would look at (those older than the newest), and each compactSome()

@@ -307,10 +307,6 @@ void Director::setNextScene() {
         if (_sendCleanupToScene) _runningScene->cleanup();
     }
     Scene* old = _runningScene;
-    // A scene built now loads into pages of its own (a transition's
-    // incoming scene was built after the outgoing one left: see
-    // releaseUnusedMemory).
-    if (!nextIsTransition && !alreadyEntered) _textureCache->beginScenePages();
     _runningScene = next;
     _runningScene->retain();
     if (old) {

@@ -123,18 +123,6 @@ void TextureAtlas::freeCell(const Texture2D* pageTexture, int x, int y, int w, i
     }
 }
 
-TextureAtlas::Page* TextureAtlas::placeInScenePage(int w, int h, int& x, int& y) {
-    takeBackLeftCells();
-    // Room that pictures of this scene left on its earlier pages, before a
-    // new page opens (the newest first, as it is the most likely to batch).
-    if (!_pages.empty() && !_pages.back().givenUp && place(_pages.back(), w, h, x, y)) return &_pages.back();
-    for (size_t i = _pages.size(); i-- > 1;) {
-        Page& page = _pages[i - 1];
-        if (!page.older && !page.givenUp && place(page, w, h, x, y)) return &page;
-    }
-    return placeInNewestPage(w, h, x, y);
-}
-
 TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y) {
     takeBackLeftCells();
     if (!_pages.empty() && !_pages.back().givenUp && place(_pages.back(), w, h, x, y)) return &_pages.back();
@@ -195,13 +183,8 @@ void TextureAtlas::compact(const std::vector<Texture2D*>& pictures) {
     compactSome(pictures, std::numeric_limits<int>::max());
 }
 
-void TextureAtlas::beginScene() {
-    for (Page& p : _pages) p.older = true;
-}
-
 void TextureAtlas::beginCompaction() {
     purgeEmptyPages();
-    beginScene();  // a scene has left: the pages so far belong to earlier scenes
     // The pages older than the newest: moving may add pages at the end, and
     // those (and the newest) only take pictures.
     _compacting.clear();
@@ -232,7 +215,7 @@ bool TextureAtlas::compactSome(const std::vector<Texture2D*>& pictures, int maxM
             // own while nobody else draws them).
             const bool copiesUnused = std::all_of(it->copies.begin(), it->copies.end(),
                                                   [](const Copy& c) { return c.copy->getReferenceCount() == 1; });
-            done = onPage.empty() || used * 2 > kPageArea || !copiesUnused ||
+            done = onPage.empty() || used * 3 > kPageArea || !copiesUnused ||
                    static_cast<size_t>(page->getReferenceCount()) != onPage.size() + 1 + it->copies.size();
         }
         for (size_t i = 0; !done && i < onPage.size(); ++i) {
@@ -415,7 +398,7 @@ bool TextureAtlas::place(const Cell& cell, Texture2D* into) {
     // together share pages and batch, and those pages go with the scene
     // (older pages keep their room for nobody rather than mixing scenes).
     int x = 0, y = 0;
-    Page* page = placeInScenePage(cellW, cellH, x, y);
+    Page* page = placeInNewestPage(cellW, cellH, x, y);
     if (!page) return false;
     page->texture->updateWithData(cell.pixels.data(), x, y, cellW, cellH);
     into->initAsTrimmedRegion(page->texture, x + kBorder, y + kBorder, cell.width, cell.height,

@@ -46,17 +46,13 @@ public:
     bool needsNewPage(int cellW, int cellH) const;
     // Releases pages that no picture uses any more.
     void purgeEmptyPages();
-    // A scene comes (replacing one or over one): pictures loaded from now
-    // on go into the newest page and the pages it opens, not into room left
-    // on the pages before (they go, or give up their pixels, with their scene).
-    void beginScene();
     // Pages fill up over several scenes and keep whatever pictures of the
     // earlier ones are still alive (the shared buttons, the coin counter), so
     // a page can stay for a few small pictures. `pictures` are all the live
-    // packed pictures (the cache's): those of older pages that are at most
-    // half full move into the newest page (which takes them in the room its
-    // pictures left) and the emptied pages go. A page that someone outside
-    // `pictures` still uses stays as it is.
+    // packed pictures (the cache's): those of older pages that are less than
+    // a third full move into the newest page (into room its pictures left,
+    // too) and the emptied pages go. A page that someone outside `pictures`
+    // still uses stays as it is.
     void compact(const std::vector<Texture2D*>& pictures);
     // compact() spread over frames: beginCompaction() notes the pages it
     // would look at (those older than the newest), and each compactSome()
@@ -113,7 +109,6 @@ private:
         int nextY = 0;
         std::vector<Copy> copies;
         bool givenUp = false;
-        bool older = false;  // opened before the last scene change (see beginCompaction)
     };
     Page* find(const Texture2D* page);
     // Finds room for a w x h cell (border included) in a page.
@@ -129,10 +124,6 @@ private:
     static bool hasRoom(const Shelf& shelf, int w);
     // Takes room for a cell w wide on a shelf with room; its x.
     static int putOnShelf(Shelf& shelf, int w);
-    // Room for a new picture's cell: in the newest page, else where the
-    // current scene's pictures left room on its other pages, else in a new
-    // page; null when no page can be made.
-    Page* placeInScenePage(int w, int h, int& x, int& y);
     // Room for a cell in the newest page, or in a new one when it is full;
     // null when no page can be made.
     Page* placeInNewestPage(int w, int h, int& x, int& y);

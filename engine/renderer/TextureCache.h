@@ -132,8 +132,6 @@ public:
     bool isInUpTo(uint64_t mark) const { return _loader.isInUpTo(mark); }
     size_t getGivenUpCount() const { return _loader.givenUpCount(); }
 
-    // A scene comes: see TextureAtlas::beginScene.
-    void beginScenePages() { _atlas.beginScene(); }
     void setAtlasEnabled(bool on) { _atlasEnabled = on; }
     bool isAtlasEnabled() const { return _atlasEnabled; }
     const TextureAtlas& getAtlas() const { return _atlas; }

@@ -25,7 +25,7 @@
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
 #include "support/CaseName.h"
-#include "support/DrinkPictures.h"
+#include "support/DecorationEntry.h"
 #include "support/GameHarness.h"
 #include "ui/ControlButton.h"
 #include "widgets/FillMaterialModel.h"
@@ -56,15 +56,12 @@ protected:
 
     void SetUp() override {
         game->frame();
-        ASSERT_TRUE(frosttest::writeFullCupPicture());
         screen = DaxVisibleRect::getRealDesignSize();
         // The previous drink's pictures: red over the whole screen.
         writeSolid("MyFood.png", kRed);
         writeSolid("MySticker.png", kRed);
 
-        GameController::getInstance()->enterDecorationScene();
-        game->advance(2.5f);
-        decoration = dynamic_cast<DecorationLayer*>(rootLayer(game->topScene()));
+        decoration = frosttest::enterDecoration(*game);
         ASSERT_NE(decoration, nullptr);
         decoration->categoryDetailClicked(0, nullptr, 0);
         decoration->categoryDetailClicked(2, nullptr, 1);

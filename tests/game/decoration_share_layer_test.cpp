@@ -29,7 +29,7 @@
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
 #include "support/CaseName.h"
-#include "support/DrinkPictures.h"
+#include "support/DecorationEntry.h"
 #include "support/GameHarness.h"
 #include "support/StandInHost.h"
 #include "ui/ControlButton.h"
@@ -52,11 +52,7 @@ protected:
     void SetUp() override {
         game->frame();
         host = std::make_unique<frosttest::StandInHost>(game->dir().file(""));
-        ASSERT_TRUE(frosttest::writeFullCupPicture());
-
-        GameController::getInstance()->enterDecorationScene();
-        game->advance(2.5f);
-        decoration = dynamic_cast<DecorationLayer*>(rootLayer(game->topScene()));
+        decoration = frosttest::enterDecoration(*game);
         ASSERT_NE(decoration, nullptr);
         decoration->categoryClicked(0, nullptr, 0);
         decoration->categoryDetailClicked(0, nullptr, 3);

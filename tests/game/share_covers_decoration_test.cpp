@@ -16,7 +16,7 @@
 #include "renderer/Texture2D.h"
 #include "scenes/DecorationLayer.h"
 #include "scenes/DecorationShareLayer.h"
-#include "support/DrinkPictures.h"
+#include "support/DecorationEntry.h"
 #include "support/GameHarness.h"
 #include "support/StandInHost.h"
 #include "ui/ControlButton.h"
@@ -36,10 +36,7 @@ protected:
     void SetUp() override {
         game->frame();
         host = std::make_unique<frosttest::StandInHost>(game->dir().file(""));
-        ASSERT_TRUE(frosttest::writeFullCupPicture());
-        GameController::getInstance()->enterDecorationScene();
-        game->advance(2.5f);
-        decoration = dynamic_cast<DecorationLayer*>(rootLayer(game->topScene()));
+        decoration = frosttest::enterDecoration(*game);
         ASSERT_NE(decoration, nullptr);
         // Items of three kinds: their bars' icons fill more than one atlas page.
         for (int category : {0, 1, 2}) {

@@ -7,6 +7,7 @@
 
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
+#include "Items/Scribble/MyScribbleTouchNode.h"
 #include "actions/ActionEase.h"
 #include "actions/ActionInterval.h"
 #include "base/Director.h"
@@ -96,7 +97,8 @@ bool DecorationLayer::init() {
     keepBoxesBesideItems();
 
     bgSprite = Sprite::create(kDefaultBackground);
-    if (!bgSprite) bgSprite = Sprite::create();
+    if (bgSprite) backgroundKey = FileUtils::getInstance()->fullPathForFilename(kDefaultBackground);
+    else bgSprite = Sprite::create();
     DaxVisibleRect::setPositionAdapted(bgSprite, DaxVisibleRect::getDesignCenter());
     addChild(bgSprite, 0);
     controller->setDecBgFilePath(kDefaultBackground);
@@ -359,6 +361,7 @@ void DecorationLayer::chooseBackground(const std::string& path) {
         backgroundJob = nullptr;
         unschedule(kBackgroundKey);
         showPicture(bgSprite, cached);
+        backgroundKey = key;
         GameController::getInstance()->setDecBgFilePath(path);
         return;
     }
@@ -377,15 +380,29 @@ void DecorationLayer::chooseBackground(const std::string& path) {
 void DecorationLayer::showBackgroundWhenDecoded() {
     if (!backgroundJob || !backgroundJob->done()) return;
     unschedule(kBackgroundKey);
-    const std::string key = backgroundJob->path();
+    std::string key = backgroundJob->path();
     RefPtr<Image> image = backgroundJob->take();
     backgroundJob = nullptr;
-    Texture2D* texture = image ? textures()->addImage(image.get(), key) : nullptr;
-    if (!texture) {
+    if (!image) {
         logWithTag(LogLevel::Warning, kTag, "no picture %s; the background stays", key.c_str());
         return;
     }
+    // The picture shown now goes before the new one is uploaded (unless
+    // something else holds it): the old and new pictures and the decoded
+    // pixels at once were the scene's highest memory.
+    const std::string shown = backgroundKey;
+    bgSprite->setTexture(nullptr);
+    textures()->removeUnusedTextureForKey(shown);
+    Texture2D* texture = textures()->addImage(image.get(), key);
+    image = nullptr;
+    if (!texture) {
+        logWithTag(LogLevel::Warning, kTag, "no picture %s; the background stays", key.c_str());
+        key = shown;
+        texture = textures()->addImage(shown);  // read again
+        if (!texture) return;
+    }
     showPicture(bgSprite, texture);
+    backgroundKey = key;
 }
 
 // --- Random and reset ---------------------------------------------------------------
@@ -486,12 +503,11 @@ void DecorationLayer::nextClicked(Ref* sender) {
     BaseLayer::nextClicked(sender);
     NotificationCenter::getInstance()->postNotification(FillMaterialModel::kForbiddenNotification);
     // One piece of work per frame, so no frame stalls: this frame hides the
-    // boxes, the next ones take the food capture, read it for the share
-    // scene, take the sticker capture, upload it for the share scene, then
-    // the share scene (which builds itself from the pictures the writer
-    // holds in memory). The files are encoded and written on the picture
-    // writer's thread meanwhile. The share scene's canvas and food picture
-    // are made on the first frames, so its own frame does not make them.
+    // boxes, the next ones make the share scene's eat canvas, draw the food
+    // into it, count the food's pixels, draw the stickers into a target of
+    // their own, then the share scene (which builds itself from what these
+    // frames made). The files are encoded and written on the picture
+    // writer's thread meanwhile.
     leaving = true;
     leaveStep = 0;
     schedule([this](float) { leaveStepByStep(); }, kLeaveKey);
@@ -499,19 +515,26 @@ void DecorationLayer::nextClicked(Ref* sender) {
 
 void DecorationLayer::leaveStepByStep() {
     switch (leaveStep++) {
-    case 0:  // the frame of the press: only the off-screen pictures are made
-        prepareCaptureTarget();
-        DecorationShareLayer::makeEatCanvasAhead(shareAhead);
+    case 0:  // the frame of the press: only the share scene's canvas is made
+        if (foodLayer) shareAhead.eatCanvas = makeCaptureTarget(foodLayer);
         break;
-    case 1: captureLayer(foodLayer, kFoodFile); break;
-    case 2: DecorationShareLayer::readFoodAhead(shareAhead); break;  // in memory since the last frame
+    case 1:
+        // Straight into the share scene's eat canvas: the canvas starts as
+        // the food picture, so no copy of it is read back, decoded or
+        // uploaded, and nothing else of its size is held.
+        if (!captureLayer(foodLayer, kFoodFile, shareAhead.eatCanvas, false)) shareAhead.eatCanvas = nullptr;
+        break;
+    case 2:
+        if (shareAhead.eatCanvas) {
+            std::vector<uint8_t> band;
+            shareAhead.foodVisible = MyScribbleTouchNode::countVisible(shareAhead.eatCanvas.get(), band);
+            if (shareAhead.foodVisible < 0) shareAhead.eatCanvas = nullptr;  // the share scene reads the file
+        }
+        break;
     case 3:
-        captureLayer(stickerLayer, kStickerFile);
-        // The last capture is with the writer: the target goes before the
-        // sticker picture is uploaded beside the other pictures made ahead.
-        captureTarget = nullptr;
+        // Into a target of its own, which the share scene shows as it is.
+        if (!captureLayer(stickerLayer, kStickerFile, shareAhead.stickers, false)) shareAhead.stickers = nullptr;
         break;
-    case 4: DecorationShareLayer::readStickerAhead(shareAhead); break;
     default:
         unschedule(kLeaveKey);
         captureTarget = nullptr;
@@ -523,49 +546,44 @@ void DecorationLayer::leaveStepByStep() {
 }
 
 void DecorationLayer::saveFoodAndStickerPic(float) {
-    captureLayer(foodLayer, kFoodFile);
-    captureLayer(stickerLayer, kStickerFile);
+    // Both layers are screen-sized (a plain layer is the window's size): the
+    // two captures draw into one texture.
+    captureLayer(foodLayer, kFoodFile, captureTarget, true);
+    captureLayer(stickerLayer, kStickerFile, captureTarget, true);
     captureTarget = nullptr;
 }
 
-void DecorationLayer::prepareCaptureTarget() {
-    // Both layers are screen-sized (a plain layer is the window's size): the
-    // two captures draw into one texture, made before the first.
-    Layer* layer = foodLayer ? foodLayer : stickerLayer;
-    if (!layer) return;
+RenderTexture* DecorationLayer::makeCaptureTarget(Layer* layer) {
     const Size size = layer->getContentSize();
-    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
-    if (!captureTarget || captureTarget->getPixelsWide() != width || captureTarget->getPixelsHigh() != height)
-        captureTarget = RenderTexture::create(width, height);
+    return RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
 }
 
-void DecorationLayer::captureLayer(Layer* layer, const char* name) {
+bool DecorationLayer::captureLayer(Layer* layer, const char* name, RefPtr<RenderTexture>& into, bool keepUntilRead) {
     Director* director = Director::getInstance();
     textures()->removeTextureForKey(FileUtils::getInstance()->getWritablePath() + name);
-    if (!layer) return;
+    if (!layer) return false;
     const Size size = layer->getContentSize();
     const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
-    if (!captureTarget || captureTarget->getPixelsWide() != width || captureTarget->getPixelsHigh() != height)
-        captureTarget = RenderTexture::create(width, height);
-    if (!captureTarget) {
+    if (!into || into->getPixelsWide() != width || into->getPixelsHigh() != height) into = makeCaptureTarget(layer);
+    if (!into) {
         logWithTag(LogLevel::Error, kTag, "cannot draw %s off-screen; the previous picture stays", name);
-        return;
+        return false;
     }
-    captureTarget->beginWithClear(0, 0, 0, 0);
+    into->beginWithClear(0, 0, 0, 0);
     layer->visit(director->getRenderer(), AffineTransform::IDENTITY, true);
-    captureTarget->end();
+    into->end();
     director->getRenderer()->render();
-    if (Texture2D* texture = captureTarget->getTexture()) texture->setAntiAliasTexParameters();
+    if (Texture2D* texture = into->getTexture()) texture->setAntiAliasTexParameters();
     const std::string file = name;
-    // Kept in memory until the share scene has read it: it is shown a frame later.
-    const bool queued = captureTarget->saveToFileAsync(
+    const bool queued = into->saveToFileAsync(
         file, true,
         [file](bool written) {
             if (!written)
                 logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", file.c_str());
         },
-        true);
+        keepUntilRead);
     if (!queued) logWithTag(LogLevel::Error, kTag, "cannot write %s; the previous picture stays", name);
+    return true;
 }
 
 void DecorationLayer::loadingLayerClosedCallBack() {

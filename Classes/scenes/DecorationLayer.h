@@ -77,12 +77,12 @@ public:
     void addLocksToDetialItems();
     void btnClicked(engine::Ref* sender, int controlEvent);
 
-    // Next: freezes the items, then over the next frames captures the food,
-    // reads it for the share scene, captures the stickers, uploads them for
-    // the share scene and opens it, one a frame.
+    // Next: freezes the items, then over the next frames makes the share
+    // scene's eat canvas, captures the food into it, counts it, captures the
+    // stickers and opens the share scene, one a frame.
     void nextClicked(engine::Ref* sender) override;
     // Frames from a Next press until the share scene is pushed (it runs from the next one).
-    static constexpr int kFramesToLeave = 6;
+    static constexpr int kFramesToLeave = 5;
     // Both captures at once (their files are written on the picture writer's thread).
     void saveFoodAndStickerPic(float dt);
     void loadingLayerClosedCallBack();
@@ -120,12 +120,16 @@ private:
     void openNotEnoughCoins();
     void randomDecoration();
     void leaveStepByStep();
-    void prepareCaptureTarget();
+    // A target of the layer's size (null, with a log line, when it cannot be made).
+    static engine::RenderTexture* makeCaptureTarget(engine::Layer* layer);
     void showPicture(engine::Sprite* target, engine::Texture2D* texture);
     void chooseBackground(const std::string& path);
     void showBackgroundWhenDecoded();
-    // Draws the layer off-screen and hands the picture to the writer.
-    void captureLayer(engine::Layer* layer, const char* name);
+    // Draws the layer into `into` (made anew unless it is of the layer's
+    // size) and hands the picture to the writer (`keepUntilRead`: see
+    // PictureWriter::write). False when nothing was drawn.
+    bool captureLayer(engine::Layer* layer, const char* name, engine::RefPtr<engine::RenderTexture>& into,
+                      bool keepUntilRead);
 
     engine::Sprite* bgSprite = nullptr;
     engine::Sprite* strawSprite = nullptr;
@@ -151,6 +155,7 @@ private:
     DecorationShareLayer::EntryAhead shareAhead;
     static constexpr const char* kBackgroundKey = "DecorationLayer.background";
     ImageLoadJobPtr backgroundJob;
+    std::string backgroundKey;  // the texture cache's key of the scene picture shown
     // picturesForTheNextTaps(), loading behind the scene: decoding a bar's
     // icons on its tap (and the atlas page they opened) cost that frame 2-3 ms.
     PicturesAhead picturesAhead;

@@ -86,21 +86,6 @@ Scene* DecorationShareLayer::createScene() {
     return scene;
 }
 
-void DecorationShareLayer::makeEatCanvasAhead(EntryAhead& ahead) {
-    const Size real = DaxVisibleRect::getRealDesignSize();
-    ahead.eatCanvas = RenderTexture::create(static_cast<int>(real.width), static_cast<int>(real.height));
-}
-
-void DecorationShareLayer::readFoodAhead(EntryAhead& ahead) {
-    ahead.food = MyScribbleTouchNode::readTargetAhead(writable(kFoodFile));
-}
-
-void DecorationShareLayer::readStickerAhead(EntryAhead& ahead) {
-    const std::string path = writable(kStickerFile);
-    textures()->removeTextureForKey(path);  // the capture as it is now
-    ahead.sticker = PictureWriter::existsOrPending(path) ? textures()->addImage(path) : nullptr;
-}
-
 std::string DecorationShareLayer::emailPicturePath() {
     std::string dir = FileUtility::getStoragePath();
     if (dir.empty() || dir.back() != '/') dir += "/";
@@ -228,28 +213,39 @@ void DecorationShareLayer::showCupAndJuice() {
 
 void DecorationShareLayer::showFoodsAndStickers(const EntryAhead& ahead) {
     const Size real = DaxVisibleRect::getRealDesignSize();
-    eatCanvas =
-        MyScribbleTouchNode::create(static_cast<int>(real.width), static_cast<int>(real.height), ahead.eatCanvas.get());
+    const int width = static_cast<int>(real.width), height = static_cast<int>(real.height);
+    RenderTexture* drawn = ahead.eatCanvas.get();
+    if (drawn && (drawn->getPixelsWide() != width || drawn->getPixelsHigh() != height)) drawn = nullptr;
+    eatCanvas = MyScribbleTouchNode::create(width, height, drawn);
     if (eatCanvas) {
         Scribble::antiAliasing(eatCanvas->getCanvas());
         const std::string food = writable(kFoodFile);
-        // Read ahead from this drink's capture, it is the picture as it is now.
-        if (!ahead.food.isCachedFor(food)) textures()->removeTextureForKey(food);
-        // Still at the origin with no parent: a dab at (0, 0) lands on the
-        // canvas centre and copies the whole food picture in.
-        if (eatCanvas->useTarget(food, ahead.food) && eatCanvas->useBrush(food, Scribble::Paint))
-            eatCanvas->paint(Vec2(0, 0));
+        if (!drawn) {
+            // The food picture as it is now, copied in whole: still at the
+            // origin with no parent, a dab at (0, 0) lands on the canvas
+            // centre.
+            textures()->removeTextureForKey(food);
+            if (eatCanvas->useTarget(food) && eatCanvas->useBrush(food, Scribble::Paint)) eatCanvas->paint(Vec2(0, 0));
+        }
         eatCanvas->setName("EatCanvas");
         place(containerLayer, eatCanvas, DaxVisibleRect::getDesignCenter(), 5);
         eatCanvas->enable();
         eatCanvas->useBrush("deco/eat_mask.png", Scribble::Erase);
+        if (drawn) eatCanvas->eatDrawnPicture(ahead.foodVisible);
         eatCanvas->percentCallback = [this](float share) { getEatPercentageCallback(share); };
     }
-    // The sticker capture uploaded on the frame before, unless it has gone since.
-    const std::string stickerPath = writable(kStickerFile);
-    Texture2D* stickerAhead = ahead.sticker.get();
-    if (stickerAhead && textures()->getTextureForKey(stickerPath) != stickerAhead) stickerAhead = nullptr;
-    if (Sprite* stickers = stickerAhead ? Sprite::createWithTexture(stickerAhead) : freshPicture(stickerPath)) {
+    Sprite* stickers = nullptr;
+    if (RenderTexture* drawnStickers = ahead.stickers.get(); drawnStickers && drawnStickers->getTexture()) {
+        // The capture itself: its rows are bottom-up, premultiplied.
+        stickers = Sprite::createWithTexture(drawnStickers->getTexture());
+        if (stickers) {
+            stickers->setFlippedY(true);
+            stickers->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+        }
+    } else {
+        stickers = freshPicture(writable(kStickerFile));
+    }
+    if (stickers) {
         stickers->setName("StickerSprite");
         place(containerLayer, stickers, DaxVisibleRect::getDesignCenter(), 8);
     }

@@ -44,20 +44,16 @@ public:
     // The costliest pieces of this scene's entry, made by the decoration
     // scene on the frames between its Next and the push (the scene is pushed
     // without a fade, so everything it makes falls on one frame): the eat
-    // canvas's render target, and the food capture read, counted and
-    // uploaded once it is in the picture writer's memory. A scene pushed
-    // over the decoration scene takes them from it; anything else it makes
-    // itself, as before.
+    // canvas with this drink's food drawn straight into it, the count of its
+    // visible pixels, and the stickers drawn into a target of their own. So
+    // no picture of the drink is read back into a texture. A scene pushed
+    // over the decoration scene takes them from it; anything else reads the
+    // files ("MyFood.png", "MySticker.png").
     struct EntryAhead {
-        engine::RefPtr<engine::RenderTexture> eatCanvas;  // fresh, never drawn
-        MyScribbleTouchNode::TargetAhead food;
-        engine::RefPtr<engine::Texture2D> sticker;  // this drink's sticker capture, uploaded
+        engine::RefPtr<engine::RenderTexture> eatCanvas;  // holds the food
+        int foodVisible = 0;                              // MyScribbleTouchNode::countVisible of it
+        engine::RefPtr<engine::RenderTexture> stickers;
     };
-    static void makeEatCanvasAhead(EntryAhead& ahead);
-    // After the food capture has been handed to the picture writer.
-    static void readFoodAhead(EntryAhead& ahead);
-    // After the sticker capture has been handed to the picture writer.
-    static void readStickerAhead(EntryAhead& ahead);
 
     ~DecorationShareLayer() override;
     // Frames without a finger down before the next favourite's target is made.
@@ -69,7 +65,7 @@ public:
     void addOwnTextures(std::vector<engine::Texture2D*>& out) const override;
     void onEnterTransitionDidFinish() override;
     void showCupAndJuice();
-    void showFoodsAndStickers(const EntryAhead& ahead = EntryAhead());
+    void showFoodsAndStickers(const EntryAhead& ahead);
     void getEatPercentageCallback(float share);
     void btnClicked(engine::Ref* sender, int controlEvent);
 

@@ -22,7 +22,9 @@ public:
 
     // Storage smaller than this is not worth keeping.
     static constexpr size_t kMinBytes = 256u << 10;
-    static constexpr size_t kKeepBytes = 4u << 20;
+    // Room for a scene picture (768 x 1400, 4.1 MiB): a background chosen
+    // in place of another takes its storage.
+    static constexpr size_t kKeepBytes = 6u << 20;
     static constexpr unsigned kKeepFrames = 90;
 
     // A GL texture name with width x height RGBA8 storage, or 0.

@@ -115,7 +115,8 @@ TEST_F(TextureStoragePoolTest, KeptStorageIsDeletedAfterAWhile) {
 }
 
 TEST_F(TextureStoragePoolTest, KeepingTooMuchLetsTheOldestGoAndSmallStorageIsNotKept) {
-    const int w = 1024, h = 512;  // 2 MiB each: two fill what is kept
+    // Half of what is kept each: two fill it.
+    const int w = 1024, h = static_cast<int>(TextureStoragePool::kKeepBytes / 2 / (w * 4));
     const std::vector<uint8_t> px = solid(w, h, 0, 255, 0, 255);
     std::vector<RefPtr<Texture2D>> textures;
     std::vector<unsigned> names;

@@ -266,6 +266,7 @@ TEST_F(DecorationScene, StrawsAndScenesReplaceThePictureInPlace) {
     EXPECT_EQ(l->getStrawSprite()->getPosition(), strawAt);
     chooseCategory(4);
     Texture2D* before = l->getBgSprite()->getTexture();
+    const unsigned storageBefore = before->getName();
     pick(2);
     EXPECT_EQ(controller->getDecBgFilePath(), "deco/scenes/free/scenes2.jpg") << "stored at once";
     // The scene picture is decoded off the main thread and shown once it is.
@@ -276,6 +277,12 @@ TEST_F(DecorationScene, StrawsAndScenesReplaceThePictureInPlace) {
     EXPECT_EQ(l->getBackgroundJob(), nullptr);
     EXPECT_EQ(l->getBgSprite()->getTexture(),
               Director::getInstance()->getTextureCache()->addImage("deco/scenes/free/scenes2.jpg"));
+    // In the storage of the picture it replaced, which went first: never two
+    // scene pictures and the decoded pixels at once.
+    EXPECT_EQ(l->getBgSprite()->getTexture()->getName(), storageBefore);
+    EXPECT_EQ(Director::getInstance()->getTextureCache()->getTextureForKey(
+                  FileUtils::getInstance()->fullPathForFilename(DecorationLayer::kDefaultBackground)),
+              nullptr);
     EXPECT_EQ(items(l->getFoodLayer()) + items(l->getStickerLayer()), 0u);
 }
 

@@ -149,30 +149,17 @@ INSTANTIATE_TEST_SUITE_P(Writer, NextWritesAtAnySpeed,
                          ::testing::Values(WriterCase{"at_once", false}, WriterCase{"slow", true}),
                          frosttest::CaseName{});
 
-struct EntryCase {
-    const char* name;
-    const char* droppedBeforePush;  // a capture read ahead that something let go first, or null
-};
-
-class ShareEntry : public NextWrites, public ::testing::WithParamInterface<EntryCase> {};
-
-// The share scene is pushed without a fade: its canvas, the food capture and
-// the sticker capture are made on the frames before, and its own frame makes
-// none of them again. A capture no longer cached by then is read by the
-// share scene itself.
-TEST_P(ShareEntry, ThePushFrameMakesNoCanvasAndUploadsNoCaptureAgain) {
+// The share scene is pushed without a fade: the food is drawn straight into
+// its eat canvas and counted, and the stickers drawn into a target of their
+// own, on the frames before. Its own frame makes none of them again, and no
+// picture of the drink is read back into a texture, then or later.
+TEST_F(NextWrites, ThePushFrameMakesNoCanvasAndUploadsNoCapture) {
     TextureCache* cache = Director::getInstance()->getTextureCache();
     const int screenPixels = static_cast<int>(screen.width * screen.height);
-    const char* dropped = GetParam().droppedBeforePush;
     decoration->nextClicked(decoration->getNextBtn());
-    Texture2D* foodBefore = nullptr;
-    Texture2D* stickerBefore = nullptr;
     RenderTexture* canvasBefore = nullptr;
     WorkCounters pushFrame;
     for (int frame = 0; frame <= DecorationLayer::kFramesToLeave && !share(); ++frame) {
-        if (dropped && cache->getTextureForKey(writable(dropped))) cache->removeTextureForKey(writable(dropped));
-        foodBefore = cache->getTextureForKey(writable("MyFood.png"));
-        stickerBefore = cache->getTextureForKey(writable("MySticker.png"));
         canvasBefore = decoration->getShareEntryAhead().eatCanvas.get();
         const WorkCounters before = workCounters();
         game->frame();
@@ -180,26 +167,17 @@ TEST_P(ShareEntry, ThePushFrameMakesNoCanvasAndUploadsNoCaptureAgain) {
     }
     DecorationShareLayer* l = share();
     ASSERT_NE(l, nullptr);
-    const std::pair<const char*, Texture2D*> captures[] = {{"MyFood.png", foodBefore},
-                                                           {"MySticker.png", stickerBefore}};
-    for (const auto& [name, before] : captures) {
-        Texture2D* now = cache->getTextureForKey(writable(name));
-        ASSERT_NE(now, nullptr) << name;
-        if (dropped && std::string(dropped) == name) EXPECT_EQ(before, nullptr) << name;
-        else EXPECT_EQ(now, before) << name << ": the texture uploaded on an earlier frame";
-    }
-    // The food picture is read whole for the eat count (the sticker picture
-    // goes into an atlas page without its empty margins).
-    if (dropped && std::string(dropped) == "MyFood.png") {
-        EXPECT_GE(pushFrame.uploadedPixels, static_cast<uint64_t>(screenPixels)) << "the food picture, uploaded here";
-    }
+    EXPECT_LT(pushFrame.uploadedPixels, static_cast<uint64_t>(screenPixels)) << "no screen-sized upload";
     ASSERT_NE(canvasBefore, nullptr);
-    EXPECT_EQ(l->getEatCanvas()->getCanvas(), canvasBefore) << "the canvas made on the frame of the press";
+    EXPECT_EQ(l->getEatCanvas()->getCanvas(), canvasBefore) << "the canvas the food was drawn into";
     EXPECT_EQ(decoration->getShareEntryAhead().eatCanvas, nullptr) << "taken by the share scene, not kept";
+    EXPECT_EQ(decoration->getShareEntryAhead().stickers, nullptr) << "taken by the share scene, not kept";
     EXPECT_EQ(l->getEatCanvas()->getCanvas()->getPixelsWide(), static_cast<int>(screen.width));
     EXPECT_EQ(l->getEatCanvas()->getCanvas()->getPixelsHigh(), static_cast<int>(screen.height));
     game->frame();
-    // The toppings to eat, counted and shown as from the picture itself.
+    for (const char* name : {"MyFood.png", "MySticker.png"})
+        EXPECT_EQ(cache->getTextureForKey(writable(name)), nullptr) << name << " is never uploaded";
+    // The toppings to eat, counted and shown as from the pictures themselves.
     PictureWriter::getInstance()->waitAll();
     RefPtr<Image> onDiskFood = onDisk("MyFood.png");
     EXPECT_GT(l->getEatCanvas()->getTargetPixelCount(), 1000);
@@ -209,12 +187,6 @@ TEST_P(ShareEntry, ThePushFrameMakesNoCanvasAndUploadsNoCaptureAgain) {
     for (const Vec2& p : {Vec2(30, 900), Vec2(600, 60), foodAt, stickerAt})
         EXPECT_FALSE(colorNear(game->headless().pixelAt(p), kRed, 30)) << "at " << p.x << ", " << p.y;
 }
-
-INSTANTIATE_TEST_SUITE_P(Ahead, ShareEntry,
-                         ::testing::Values(EntryCase{"taken", nullptr},
-                                           EntryCase{"food_dropped_before_push", "MyFood.png"},
-                                           EntryCase{"sticker_dropped_before_push", "MySticker.png"}),
-                         frosttest::CaseName{});
 
 TEST_F(NextWrites, AFailedWriteKeepsThePreviousFileAndSaysSo) {
     // A folder where the temporary file must go: the write cannot happen.

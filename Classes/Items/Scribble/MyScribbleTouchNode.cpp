@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "2d/RenderTexture.h"
+#include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -24,29 +25,10 @@ MyScribbleTouchNode* MyScribbleTouchNode::create(int width, int height, RenderTe
     });
 }
 
-bool MyScribbleTouchNode::TargetAhead::isCachedFor(const std::string& path) const {
-    if (!texture || key != FileUtils::getInstance()->fullPathForFilename(path)) return false;
-    return Director::getInstance()->getTextureCache()->getTextureForKey(key) == texture.get();
-}
-
-MyScribbleTouchNode::TargetAhead MyScribbleTouchNode::readTargetAhead(const std::string& path) {
-    TargetAhead ahead;
-    RefPtr<Image> image(new Image());
-    image->release();
-    if (!image->initWithImageFile(path)) return ahead;
-    TextureCache* textures = Director::getInstance()->getTextureCache();
-    ahead.key = FileUtils::getInstance()->fullPathForFilename(path);
-    ahead.visible = calcute(image.get());
-    Texture2D* texture = textures->getTextureForKey(ahead.key);
-    if (!texture) texture = textures->addImage(image.get(), ahead.key);
-    ahead.texture = texture;
-    return ahead;
-}
-
-bool MyScribbleTouchNode::useTarget(const std::string& path, const TargetAhead& ahead) {
-    if (!ahead.isCachedFor(path)) return useTarget(path);
-    targetPixelCount = ahead.visible;
-    return ScribbleNode::useTarget(path);
+void MyScribbleTouchNode::eatDrawnPicture(int visible) {
+    targetPixelCount = visible;
+    Sprite* brush = scribble ? scribble->getBrush() : nullptr;
+    if (brush && brush->getTexture()) ScribbleNode::useTarget(Sprite::createWithTexture(brush->getTexture()));
 }
 
 int MyScribbleTouchNode::calcute(Image* image) {
@@ -94,19 +76,24 @@ void MyScribbleTouchNode::onEnterTransitionDidFinish() {
 
 void MyScribbleTouchNode::stopPercentSchedule() { unschedule(kReportKey); }
 
+int MyScribbleTouchNode::countVisible(RenderTexture* canvas, std::vector<uint8_t>& band) {
+    if (!canvas) return -1;
+    // A count needs no row order and no picture of its own: the rows as GL
+    // gives them, a band at a time (a band, not the screen-sized canvas).
+    const int width = canvas->getPixelsWide(), height = canvas->getPixelsHigh();
+    const int rowsAtATime = std::min(height, kReadBackRows);
+    band.resize(static_cast<size_t>(width) * static_cast<size_t>(rowsAtATime) * 4);
+    int visible = 0;
+    for (int row = 0; row < height; row += rowsAtATime) {
+        const int rows = std::min(rowsAtATime, height - row);
+        if (!canvas->readRowsInto(row, rows, band.data())) return -1;
+        visible += countVisible(band.data(), static_cast<size_t>(width) * static_cast<size_t>(rows));
+    }
+    return visible;
+}
+
 void MyScribbleTouchNode::getPercentCallback(float) {
     if (!percentCallback || !canvas) return;
-    // A count needs no row order and no picture of its own: the rows as GL
-    // gives them, a band at a time into a buffer kept between reports (a
-    // band, not the screen-sized canvas).
-    const int width = canvas->getPixelsWide(), height = canvas->getPixelsHigh();
-    const int band = std::min(height, kReadBackRows);
-    readBack.resize(static_cast<size_t>(width) * static_cast<size_t>(band) * 4);
-    int visible = 0;
-    for (int row = 0; row < height; row += band) {
-        const int rows = std::min(band, height - row);
-        if (!canvas->readRowsInto(row, rows, readBack.data())) return;
-        visible += countVisible(readBack.data(), static_cast<size_t>(width) * static_cast<size_t>(rows));
-    }
-    percentCallback(erasedShare(visible, targetPixelCount));
+    const int visible = countVisible(canvas, readBack);  // the band's buffer is kept between reports
+    if (visible >= 0) percentCallback(erasedShare(visible, targetPixelCount));
 }

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "Items/Scribble/ScribbleTouchNode.h"
-#include "base/Ref.h"
-#include "renderer/Texture2D.h"
 
 namespace engine {
 class Image;
@@ -20,34 +18,26 @@ class MyScribbleTouchNode : public ScribbleTouchNode {
 public:
     static constexpr float kReportInterval = 2.5f;
 
-    // `canvasAhead`: a fresh render target of that size made on an earlier
-    // frame, taken as the canvas (one of another size is left).
+    // `canvasAhead`: a render target of that size made on an earlier frame,
+    // taken as the canvas with what it holds (one of another size is left).
     static MyScribbleTouchNode* create(int width, int height, engine::RenderTexture* canvasAhead = nullptr);
-
-    // A target picture read on an earlier frame: its texture, put into the
-    // texture cache under its path, and its count of visible pixels.
-    struct TargetAhead {
-        engine::RefPtr<engine::Texture2D> texture;
-        std::string key;
-        int visible = 0;
-        // Still what the texture cache holds for `path` (nothing has
-        // dropped or replaced it since).
-        bool isCachedFor(const std::string& path) const;
-    };
-    // Reads, counts and uploads `path` as useTarget would; empty when the
-    // picture cannot be read (useTarget then reads it and says why).
-    static TargetAhead readTargetAhead(const std::string& path);
 
     using ScribbleNode::useTarget;
     // Counts the target's pixels, then makes it the current target at the
     // canvas centre. False when the picture cannot be loaded.
     bool useTarget(const std::string& path) override;
-    // The same, taking the texture and count read ahead when they are still
-    // the cached ones for `path`.
-    bool useTarget(const std::string& path, const TargetAhead& ahead);
+    // The canvas holds the picture to eat already (drawn into it on an
+    // earlier frame), `visible` of its pixels counted. Rubbing out copies
+    // nothing from a target, but a dab samples one: the erase brush's own
+    // picture stands in. Call once the erase brush is chosen.
+    void eatDrawnPicture(int visible);
     // Pixels with alpha above 0 and some red, green or blue (RGBA data).
     static int calcute(engine::Image* image);
     static int countVisible(const uint8_t* rgba, size_t pixels);
+    // The same for a render target's picture, read back a band of rows at a
+    // time into `band` (resized as needed, kept by the caller); -1 when it
+    // cannot be read.
+    static int countVisible(engine::RenderTexture* canvas, std::vector<uint8_t>& band);
     // The rubbed-away share of a canvas holding `canvasCount` counted pixels.
     // A target with no counted pixels has nothing to eat: the share is 0.
     static float erasedShare(int canvasCount, int targetCount);

@@ -1,13 +1,18 @@
 #include "2d/Scene.h"
 
+#include "2d/Transition.h"
 #include "base/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
+#include "renderer/TextureCache.h"
 
 namespace engine {
 
 bool Scene::init() {
+    // The pictures its nodes load from now on go into pages of its own.
+    if (!dynamic_cast<TransitionScene*>(this))
+        if (TextureCache* cache = Director::getInstance()->getTextureCache()) cache->beginScene();
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setContentSize(Director::getInstance()->getWinSize());

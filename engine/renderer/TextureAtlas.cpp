@@ -123,9 +123,25 @@ void TextureAtlas::freeCell(const Texture2D* pageTexture, int x, int y, int w, i
     }
 }
 
+bool TextureAtlas::holdsCompanions(const Page& page) const {
+    for (Texture2D* companion : _companions) {
+        if (companion->getAtlasPage() == page.texture) continue;
+        bool copied = false;
+        for (const Copy& c : page.copies) copied = copied || c.of == companion;
+        if (!copied) return false;
+    }
+    return true;
+}
+
 TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y) {
     takeBackLeftCells();
     if (!_pages.empty() && !_pages.back().givenUp && place(_pages.back(), w, h, x, y)) return &_pages.back();
+    // Then the room that pictures of this scene left on its other pages.
+    for (size_t i = _pages.size() - (_pages.empty() ? 0 : 1); i-- > 0;) {
+        Page& older = _pages[i];
+        if (older.serial < _scenePagesFrom || older.givenUp || !holdsCompanions(older)) continue;
+        if (place(older, w, h, x, y)) return &older;
+    }
     auto* tex = new Texture2D();
     if (!tex->initWithData(nullptr, kPageSize, kPageSize, true)) {
         tex->release();
@@ -134,6 +150,7 @@ TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y
     tex->setPath("atlas page");
     tex->_atlas = this;
     _pages.push_back(Page{tex, {}, 0, {}});
+    _pages.back().serial = _nextPageSerial++;
     addCompanionCopies(_pages.back());
     if (!place(_pages.back(), w, h, x, y)) return nullptr;
     return &_pages.back();

@@ -60,6 +60,13 @@ public:
     void beginCompaction();
     bool compactSome(const std::vector<Texture2D*>& pictures, int maxMoves);
 
+    // A scene is being built: the pages it opens from now on are its own.
+    // A new picture goes into the newest page, or into room on the scene's
+    // other pages before a page opens (so a scene whose pictures come and
+    // go does not pile pages up); never into an older scene's page, so the
+    // pages of a covered scene hold its pictures only and can be given up.
+    void beginScene() { _scenePagesFrom = _nextPageSerial; }
+
     // Companions: packed pictures that a scene draws in turn with many
     // others, one over the other (a selection box round each sticker). The
     // newest page (unless it holds them) and every page that opens while
@@ -109,6 +116,7 @@ private:
         int nextY = 0;
         std::vector<Copy> copies;
         bool givenUp = false;
+        uint64_t serial = 0;  // in the order pages opened
     };
     Page* find(const Texture2D* page);
     // Finds room for a w x h cell (border included) in a page.
@@ -127,6 +135,7 @@ private:
     // Room for a cell in the newest page, or in a new one when it is full;
     // null when no page can be made.
     Page* placeInNewestPage(int w, int h, int& x, int& y);
+    bool holdsCompanions(const Page& page) const;
     // Copies a picture with its border into the newest page (a new one when
     // it is full) and points the picture there.
     bool move(Texture2D* picture);
@@ -142,6 +151,8 @@ private:
     std::vector<const Texture2D*> _compacting;  // pages still to compact (weak: checked against _pages)
     std::vector<Texture2D*> _companions;        // retained
     std::vector<LeftCell> _leftCells;
+    uint64_t _nextPageSerial = 0;
+    uint64_t _scenePagesFrom = 0;  // the serial of the first page the scene being built opened
 };
 
 }  // namespace engine

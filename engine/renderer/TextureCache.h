@@ -135,6 +135,8 @@ public:
     void setAtlasEnabled(bool on) { _atlasEnabled = on; }
     bool isAtlasEnabled() const { return _atlasEnabled; }
     const TextureAtlas& getAtlas() const { return _atlas; }
+    // See TextureAtlas::beginScene (every scene but a transition calls it as it is made).
+    void beginScene() { _atlas.beginScene(); }
 
 private:
     std::string keyFor(const std::string& path) const;

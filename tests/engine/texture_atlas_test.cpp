@@ -4,6 +4,8 @@
 // page when a use needs a texture of their own.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -306,6 +308,45 @@ TEST_F(TextureAtlasTest, TheRoomOfPicturesThatWentIsTakenAgainAndPagesDoNotPileU
     EXPECT_EQ(next->getAtlasPage(), page);
     EXPECT_EQ(next->getAtlasX(), keptX);
     EXPECT_EQ(next->getAtlasY(), keptY);
+}
+
+// A scene whose pictures come and go fills the room they left on its own
+// pages before a page opens, but never takes room on a page an earlier scene
+// opened (that page goes when the earlier scene is covered or leaves).
+TEST_F(TextureAtlasTest, AScenesPicturesTakeRoomOnItsOwnPagesFirstAndNeverOnAnEarlierScenes) {
+    std::map<std::string, RefPtr<Texture2D>> pictures;
+    auto load = [&](const std::string& name) {
+        // Four to a page.
+        writePicture(name + ".png", 340, 340, [](int x, int y) { return Color4B(uint8_t(x), uint8_t(y), 90, 255); });
+        pictures[name] = cache()->addImage(env.dir().file(name + ".png"));
+        return pictures[name]->getAtlasPage();
+    };
+    auto drop = [&](const std::string& name) {
+        pictures.erase(name);
+        cache()->removeUnusedTextureForKey(env.dir().file(name + ".png"));
+    };
+    const TextureAtlas& atlas = cache()->getAtlas();
+    for (int i = 0; i < 4; ++i) load("earlier" + std::to_string(i));
+    const Texture2D* earlier = pictures["earlier0"]->getAtlasPage();
+    ASSERT_NE(earlier, nullptr);
+    ASSERT_EQ(atlas.getPageCount(), 1u);
+
+    Scene::create();  // the next scene is built
+    for (int i = 0; i < 4; ++i) load("own" + std::to_string(i));
+    const Texture2D* first = pictures["own0"]->getAtlasPage();
+    const Texture2D* second = load("own4");
+    ASSERT_NE(first, earlier);
+    ASSERT_NE(second, first);
+    drop("own0");
+    drop("own1");
+    drop("earlier0");
+    env.frame();
+    for (const char* name : {"next0", "next1", "next2"}) EXPECT_EQ(load(name), second) << name << ": the newest first";
+    EXPECT_EQ(load("next3"), first) << "the room this scene's pictures left";
+    EXPECT_EQ(load("next4"), first);
+    const Texture2D* opened = load("next5");
+    EXPECT_NE(opened, earlier) << "the earlier scene's page keeps its room";
+    EXPECT_EQ(atlas.getPageCount(), 4u);
 }
 
 // A draw queued before its picture left the page (a texture of its own, a

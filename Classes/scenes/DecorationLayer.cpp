@@ -530,6 +530,9 @@ void DecorationLayer::leaveStepByStep() {
             shareAhead.foodVisible = MyScribbleTouchNode::countVisible(shareAhead.eatCanvas.get(), band);
             if (shareAhead.foodVisible < 0) shareAhead.eatCanvas = nullptr;  // the share scene reads the file
         }
+        // The stickers' target, made a frame before it is drawn into (a new
+        // target's storage is cleared when it is made).
+        if (stickerLayer) shareAhead.stickers = makeCaptureTarget(stickerLayer);
         break;
     case 3:
         // Into a target of its own, which the share scene shows as it is.

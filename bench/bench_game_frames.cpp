@@ -206,20 +206,23 @@ int main(int argc, char** argv) {
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("bench_game_frames at %dx%d, LP_NUM_THREADS=%s, %zu frames; main-thread CPU per frame in ms\n", width,
                 height, threads ? threads : "?", frames.size());
-    std::printf("%-30s %7s %7s %7s %7s %9s  %s\n", "scene", "frames", "median", "p95", "worst", "all thr.",
-                "the worst frame");
+    // "all med.": the median frame's CPU on all threads (llvmpipe's rasterising
+    // included); "all thr.": the worst frame's.
+    std::printf("%-30s %7s %7s %7s %7s %9s %9s  %s\n", "scene", "frames", "median", "p95", "worst", "all med.",
+                "all thr.", "the worst frame");
     int over = 0;
     for (const std::string& name : order) {
         const auto& list = byScene[name];
-        std::vector<double> cpu;
+        std::vector<double> cpu, all;
         const Frame* worst = list.front();
         for (const Frame* f : list) {
             cpu.push_back(f->cpuMs);
+            all.push_back(f->processMs);
             if (f->cpuMs > worst->cpuMs) worst = f;
         }
-        std::printf("%-30s %7zu %7.2f %7.2f %7.2f %9.2f  #%d %s: %s\n", name.c_str(), list.size(), percentile(cpu, 0.5),
-                    percentile(cpu, 0.95), worst->cpuMs, worst->processMs, worst->index, commandText(*worst).c_str(),
-                    describeWork(*worst).c_str());
+        std::printf("%-30s %7zu %7.2f %7.2f %7.2f %9.2f %9.2f  #%d %s: %s\n", name.c_str(), list.size(),
+                    percentile(cpu, 0.5), percentile(cpu, 0.95), worst->cpuMs, percentile(all, 0.5), worst->processMs,
+                    worst->index, commandText(*worst).c_str(), describeWork(*worst).c_str());
     }
     std::printf("\nframes over %.2f ms of main-thread CPU:\n", budget);
     for (const Frame& f : frames) {

@@ -86,9 +86,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     catalogue->loadDecorationInfo("config/decoration.plist");
     catalogue->checkColourTableCoversFlavours();
 
-    // Item unlock state: written from the catalogue on the first start.
+    // Item unlock state: written from the catalogue on the first start. Every
+    // launch looks at the store, also one in a process that launched before
+    // (the manager outlives a launch).
     if (itemUnlockSetup()) itemUnlockSetup()();
-    else ItemUnlockManager::getInstance();
+    else ItemUnlockManager::getInstance()->initUnlockStrings();
 
     // First scene: the loading scene (a scene without a factory shows as
     // the placeholder).

@@ -88,7 +88,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // Item unlock state: written from the catalogue on the first start. Every
     // launch looks at the store, also one in a process that launched before
-    // (the manager outlives a launch).
+    // (the manager outlives a launch and reads nothing when it is made).
     if (itemUnlockSetup()) itemUnlockSetup()();
     else ItemUnlockManager::getInstance()->initUnlockStrings();
 

@@ -29,8 +29,6 @@ ItemUnlockManager* ItemUnlockManager::getInstance() {
     return instance;
 }
 
-ItemUnlockManager::ItemUnlockManager() { initUnlockStrings(); }
-
 const std::vector<std::string>& ItemUnlockManager::categoryKeys() {
     static const std::vector<std::string> keys = {"cup",    "lid",     "flavor", "sprinkles",
                                                   "fruits", "sticker", "straw",  "scenes"};

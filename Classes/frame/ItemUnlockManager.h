@@ -70,7 +70,7 @@ public:
     static void goEarnCoins();
 
 private:
-    ItemUnlockManager();
+    ItemUnlockManager() = default;
     static bool isDamaged(const std::string& text);
     static std::string firstStartText(const std::string& key);
 };

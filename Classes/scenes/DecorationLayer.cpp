@@ -540,7 +540,6 @@ void DecorationLayer::leaveStepByStep() {
         break;
     default:
         unschedule(kLeaveKey);
-        captureTarget = nullptr;
         leaving = false;
         loadingLayerClosedCallBack();
         shareAhead = DecorationShareLayer::EntryAhead();  // not taken: no share scene came

@@ -234,17 +234,8 @@ void DecorationShareLayer::showFoodsAndStickers(const EntryAhead& ahead) {
         if (drawn) eatCanvas->eatDrawnPicture(ahead.foodVisible);
         eatCanvas->percentCallback = [this](float share) { getEatPercentageCallback(share); };
     }
-    Sprite* stickers = nullptr;
-    if (RenderTexture* drawnStickers = ahead.stickers.get(); drawnStickers && drawnStickers->getTexture()) {
-        // The capture itself: its rows are bottom-up, premultiplied.
-        stickers = Sprite::createWithTexture(drawnStickers->getTexture());
-        if (stickers) {
-            stickers->setFlippedY(true);
-            stickers->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
-        }
-    } else {
-        stickers = freshPicture(writable(kStickerFile));
-    }
+    // The capture itself, shown by its target, else the file.
+    Node* stickers = ahead.stickers ? static_cast<Node*>(ahead.stickers.get()) : freshPicture(writable(kStickerFile));
     if (stickers) {
         stickers->setName("StickerSprite");
         place(containerLayer, stickers, DaxVisibleRect::getDesignCenter(), 8);

@@ -124,21 +124,19 @@ void TextureAtlas::freeCell(const Texture2D* pageTexture, int x, int y, int w, i
 }
 
 bool TextureAtlas::holdsCompanions(const Page& page) const {
-    for (Texture2D* companion : _companions) {
-        if (companion->getAtlasPage() == page.texture) continue;
-        bool copied = false;
-        for (const Copy& c : page.copies) copied = copied || c.of == companion;
-        if (!copied) return false;
-    }
-    return true;
+    return std::all_of(_companions.begin(), _companions.end(), [&page](const Texture2D* companion) {
+        return companion->getAtlasPage() == page.texture ||
+               std::any_of(page.copies.begin(), page.copies.end(),
+                           [companion](const Copy& c) { return c.of == companion; });
+    });
 }
 
-TextureAtlas::Page* TextureAtlas::placeInNewestPage(int w, int h, int& x, int& y) {
+TextureAtlas::Page* TextureAtlas::placeInScenePages(int w, int h, int& x, int& y) {
     takeBackLeftCells();
     if (!_pages.empty() && !_pages.back().givenUp && place(_pages.back(), w, h, x, y)) return &_pages.back();
-    // Then the room that pictures of this scene left on its other pages.
-    for (size_t i = _pages.size() - (_pages.empty() ? 0 : 1); i-- > 0;) {
-        Page& older = _pages[i];
+    // Then the room that pictures of this scene left on its other pages, newest first.
+    for (size_t i = _pages.size(); i-- > 1;) {
+        Page& older = _pages[i - 1];
         if (older.serial < _scenePagesFrom || older.givenUp || !holdsCompanions(older)) continue;
         if (place(older, w, h, x, y)) return &older;
     }
@@ -259,9 +257,9 @@ bool TextureAtlas::move(Texture2D* picture) {
     // Survivors of a left scene only need to fit: on any shelf with room,
     // so compacting does not open more pages than it empties.
     int x = 0, y = 0;
-    Page* newest = placeInNewestPage(cellW, cellH, x, y);
-    if (!newest) return false;
-    Texture2D* to = newest->texture;
+    Page* page = placeInScenePages(cellW, cellH, x, y);
+    if (!page) return false;
+    Texture2D* to = page->texture;
     if (to == from) return true;
     copyCell(picture, to, x, y);
     picture->moveToAtlasPage(to, x + kBorder - sx, y + kBorder - sy);
@@ -411,11 +409,12 @@ TextureAtlas::Cell TextureAtlas::prepare(const Image& image) {
 bool TextureAtlas::place(const Cell& cell, Texture2D* into) {
     if (cell.pixels.empty()) return false;
     const int cellW = cell.cellW(), cellH = cell.cellH();
-    // Only the newest page takes new pictures: the pictures a scene loads
-    // together share pages and batch, and those pages go with the scene
-    // (older pages keep their room for nobody rather than mixing scenes).
+    // Only the pages of the scene being built take new pictures: the
+    // pictures a scene loads together share pages and batch, and those pages
+    // go with the scene (older pages keep their room for nobody rather than
+    // mixing scenes).
     int x = 0, y = 0;
-    Page* page = placeInNewestPage(cellW, cellH, x, y);
+    Page* page = placeInScenePages(cellW, cellH, x, y);
     if (!page) return false;
     page->texture->updateWithData(cell.pixels.data(), x, y, cellW, cellH);
     into->initAsTrimmedRegion(page->texture, x + kBorder, y + kBorder, cell.width, cell.height,

@@ -132,9 +132,11 @@ private:
     static bool hasRoom(const Shelf& shelf, int w);
     // Takes room for a cell w wide on a shelf with room; its x.
     static int putOnShelf(Shelf& shelf, int w);
-    // Room for a cell in the newest page, or in a new one when it is full;
-    // null when no page can be made.
-    Page* placeInNewestPage(int w, int h, int& x, int& y);
+    // Room for a cell in the newest page, else on the other pages the scene
+    // being built opened (see beginScene), else in a new page; null when no
+    // page can be made.
+    Page* placeInScenePages(int w, int h, int& x, int& y);
+    // Whether a page holds each companion or a copy of it (true with none set).
     bool holdsCompanions(const Page& page) const;
     // Copies a picture with its border into the newest page (a new one when
     // it is full) and points the picture there.

@@ -332,12 +332,16 @@ TEST_F(ShareScene, TheFavouriteTargetIsLetGoAsSoonAsItsPictureIsReadBack) {
     const size_t frameBytes = size_t(real.width) * size_t(real.height) * 4;
     const size_t thumbnailBytes = frameBytes / 9;  // scaled by 0.3 each way, rounded up
     PictureWriter* writer = PictureWriter::getInstance();
+    // The decoration's Next left its own pictures with the writer; on a busy
+    // machine they may not be written yet and would count as held.
+    writer->waitAll();
+    const size_t heldBefore = writer->heldBytes();
     writer->holdForTesting(true);  // what it is handed stays with it
     tapNode(share()->getFavoriteBtn());
     EXPECT_EQ(RenderTexture::liveDepthStencilBytes(), depthBefore) << "the tap's went after the draw";
     const size_t texturesAfterTap = Texture2D::liveTextureBytes();
-    for (int i = 0; i < 4 && writer->heldBytes() < frameBytes; ++i) game->frame();
-    ASSERT_GE(writer->heldBytes(), frameBytes) << "the picture was read back";
+    for (int i = 0; i < 4 && writer->heldBytes() < heldBefore + frameBytes; ++i) game->frame();
+    ASSERT_GE(writer->heldBytes(), heldBefore + frameBytes) << "the picture was read back";
     EXPECT_LE(Texture2D::liveTextureBytes() + frameBytes, texturesAfterTap + thumbnailBytes)
         << "the target went in the same frame";
     writer->holdForTesting(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "2d/Sprite.h"
+#include "base/Director.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
@@ -10,6 +11,7 @@
 #include "platform/FileUtils.h"
 #include "ui/ControlButton.h"
 #include "utils/YpoSystemFunction.h"
+#include "widgets/Dialog.h"
 #include "widgets/QuillHelper.h"
 
 using namespace engine;
@@ -60,6 +62,13 @@ bool BigPictureLayer::initWithPicPath(const std::string& path) {
     picture->setScale(scale);
     const Size shown(size.width * scale, size.height * scale);
     const Vec2 at = picture->getPosition();
+
+    // The wall goes into the same shade as under the game's dialogs: it
+    // takes no touches now, and none of it peeks out beside the frame.
+    const Size screen = real.width > 0 && real.height > 0 ? real : Director::getInstance()->getWinSize();
+    backdrop = LayerColor::create(Color4B(0, 0, 0, Dialog::kOverlayAlpha), screen.width, screen.height);
+    backdrop->setPosition(Vec2::ZERO);
+    addChild(backdrop, -2);
 
     frame = LayerColor::create(Color4B(255, 255, 255, 255), shown.width + 2 * kFrameBorder,
                                shown.height + 2 * kFrameBorder);

@@ -1,7 +1,8 @@
 #pragma once
 // The favourites wall's viewer: one saved drink at 0.8 of its size in a
 // white frame, an e-mail button under it and a close button at its
-// top-right corner. Modal: it takes every touch while it is open.
+// top-right corner, over a shade on the wall. Modal: it takes every touch
+// while it is open.
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     const std::string& getPicPath() const { return picPath; }
     engine::Sprite* getPicture() const { return picture; }
     engine::LayerColor* getFrame() const { return frame; }
+    engine::LayerColor* getBackdrop() const { return backdrop; }
 
 protected:
     ENGINE_CREATE_ACCESS;
@@ -38,4 +40,5 @@ protected:
     std::string picPath;
     engine::Sprite* picture = nullptr;
     engine::LayerColor* frame = nullptr;
+    engine::LayerColor* backdrop = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "base/WorkCounters.h"
 #include "event/KeyCode.h"
 #include "frame/AppDelegate.h"
+#include "frame/DaxVisibleRect.h"
 #include "frame/FavoriteManager.h"
 #include "frame/GameController.h"
 #include "platform/Image.h"
@@ -225,6 +226,10 @@ TEST_F(FavoriteWall, TheBigPictureIsFramedModalAndSendsOneMailPerTap) {
     EXPECT_FLOAT_EQ(big->getPicture()->getContentSize().width * big->getPicture()->getScale(), 512);
     EXPECT_FLOAT_EQ(big->getFrame()->getContentSize().width, 527);
     EXPECT_FLOAT_EQ(big->getFrame()->getContentSize().height, 783);
+    // The whole wall lies in shade under the frame.
+    ASSERT_NE(big->getBackdrop(), nullptr);
+    EXPECT_EQ(big->getBackdrop()->getContentSize(), DaxVisibleRect::getRealDesignSize());
+    EXPECT_LT(big->getBackdrop()->getLocalZOrder(), big->getFrame()->getLocalZOrder());
 
     // Modal: the wall's buttons, thumbnails and marks below do nothing.
     tapNode(wall()->getChildByName("BackBtn"));

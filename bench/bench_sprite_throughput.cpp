@@ -5,7 +5,8 @@
 //   window     both in an SDL window under Xvfb (started here when no DISPLAY)
 // Each run is a fresh process, both sides with the same number of llvmpipe
 // rasteriser threads (LP_NUM_THREADS; --threads, default one per core: the
-// headless view otherwise draws on one thread, see GLViewHeadless). Printed per frame: wall time, the main
+// headless view otherwise draws on one thread, see GLViewHeadless; 0 draws
+// everything on the calling thread). Printed per frame: wall time, the main
 // thread's CPU time, the whole process's CPU time (rasteriser threads
 // included), and the ratios peer/ours (above 1: ours is ahead). Then the
 // sprites that fit in a 60 Hz frame (a line through the two largest counts)
@@ -138,7 +139,7 @@ std::string capture(const std::string& command) {
 }
 
 std::string self;
-int threads = 0;
+int threads = -1;  // one per core
 int repeats = 3;
 
 Figures measure(const std::string& who, const std::string& backend, int n, int frames, int side) {
@@ -233,7 +234,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     double load[3] = {};
-    if (threads <= 0) threads = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    if (threads < 0) threads = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     if (getloadavg(load, 3) > 0)
         std::printf("machine load %.1f %.1f %.1f on %ld cores; %d llvmpipe threads each side; median of %d runs each\n",
                     load[0], load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN), threads, repeats);

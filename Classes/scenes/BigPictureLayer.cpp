@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "2d/Sprite.h"
-#include "base/Director.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListener.h"
@@ -65,9 +64,7 @@ bool BigPictureLayer::initWithPicPath(const std::string& path) {
 
     // The wall goes into the same shade as under the game's dialogs: it
     // takes no touches now, and none of it peeks out beside the frame.
-    const Size screen = real.width > 0 && real.height > 0 ? real : Director::getInstance()->getWinSize();
-    backdrop = LayerColor::create(Color4B(0, 0, 0, Dialog::kOverlayAlpha), screen.width, screen.height);
-    backdrop->setPosition(Vec2::ZERO);
+    backdrop = Dialog::createShade();
     addChild(backdrop, -2);
 
     frame = LayerColor::create(Color4B(255, 255, 255, 255), shown.width + 2 * kFrameBorder,

@@ -120,7 +120,7 @@ private:
     void openNotEnoughCoins();
     void randomDecoration();
     void leaveStepByStep();
-    // A target of the layer's size (null, with a log line, when it cannot be made).
+    // A target of the layer's size (null when it cannot be made).
     static engine::RenderTexture* makeCaptureTarget(engine::Layer* layer);
     void showPicture(engine::Sprite* target, engine::Texture2D* texture);
     void chooseBackground(const std::string& path);

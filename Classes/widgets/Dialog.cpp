@@ -49,6 +49,14 @@ void Dialog::close(Dialog*& dialog) {
     dialog = nullptr;
 }
 
+LayerColor* Dialog::createShade() {
+    Size size = DaxVisibleRect::getRealDesignSize();
+    if (size.width <= 0 || size.height <= 0) size = Director::getInstance()->getWinSize();
+    auto* shade = LayerColor::create(Color4B(0, 0, 0, kOverlayAlpha), size.width, size.height);
+    shade->setPosition(Vec2::ZERO);
+    return shade;
+}
+
 bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize) {
     if (!Layer::init()) return false;
 
@@ -60,11 +68,7 @@ bool Dialog::initWithText(const std::string& text, DialogType type, int fontSize
     blocker->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, this);
 
-    Size overlaySize = DaxVisibleRect::getRealDesignSize();
-    if (overlaySize.width <= 0 || overlaySize.height <= 0) overlaySize = Director::getInstance()->getWinSize();
-    auto* overlay = LayerColor::create(Color4B(0, 0, 0, kOverlayAlpha), overlaySize.width, overlaySize.height);
-    overlay->setPosition(Vec2::ZERO);
-    addChild(overlay);
+    addChild(createShade());
 
     Sprite* frame = Sprite::create(kFrameImage);
     if (!frame) {  // named by the sprite's loader; the dialog shows without its frame

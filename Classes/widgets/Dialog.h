@@ -42,6 +42,9 @@ public:
     // The pictures every dialog shows (its frame and buttons), full paths:
     // a scene that opens one on a later tap can load them ahead.
     static std::vector<std::string> pictureFiles();
+    // The shade a dialog lays over the whole screen (at the origin); other
+    // modal layers use it too.
+    static engine::LayerColor* createShade();
     bool initWithText(const std::string& text, DialogType type, int fontSize);
 
     void setDelegate(DialogDelegate* d) { delegate = d; }

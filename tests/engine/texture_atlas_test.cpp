@@ -4,11 +4,10 @@
 // page when a use needs a texture of their own.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
